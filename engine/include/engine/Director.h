@@ -1,0 +1,130 @@
+// Director: runs the scenes and the frame. A frame, in order: deliver queued input and queued
+// calls; run scheduled calls and per-frame updates; step the actions; make a requested scene
+// change take effect (the old scene ends with all its actions and scheduled calls); draw; drain
+// the autorelease pool. Hosts and tests drive frames with `mainLoop(dt)`.
+#pragma once
+
+#include "engine/ActionManager.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/TouchDispatcher.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace eng {
+
+class Layer;
+
+// Rules a game applies to every scene: when it is created, and whenever it becomes current.
+class SceneRules {
+public:
+    virtual ~SceneRules() = default;
+    virtual void onSceneCreated(Scene*) {}
+    // `previous` is the scene that was current (null for the first scene).
+    virtual void onSceneBecomingCurrent(Scene* /*scene*/, Scene* /*previous*/) {}
+};
+
+struct HostTouch {
+    int id;
+    float x, y; // host coordinates: pixels, origin top-left, y down
+};
+
+class Director {
+public:
+    static Director& instance();
+    // Ends the running scene and forgets everything (used between tests and at shutdown).
+    static void reset();
+
+    void setWindowSize(Size size);
+    Size getWinSize() const { return winSize_; }
+    bool hasView() const { return hasView_; }
+    void setHasView(bool attached) { hasView_ = attached; }
+
+    void runWithScene(Scene* scene);
+    // Takes effect at the end of the current (or next) frame, without transition.
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void popScene();
+    Scene* getRunningScene() const { return runningScene_; }
+    Scene* getNextScene() const { return nextScene_; }
+
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+
+    // Host coordinates (origin top-left, y down) to window coordinates (origin bottom-left, y up).
+    Vec2 convertToGL(Vec2 hostPoint) const { return {hostPoint.x, winSize_.height - hostPoint.y}; }
+    Vec2 convertToHost(Vec2 windowPoint) const { return {windowPoint.x, winSize_.height - windowPoint.y}; }
+
+    // Input from the host, queued and delivered at the start of the next frame.
+    void queueTouches(TouchPhase phase, const std::vector<HostTouch>& touches);
+    void queueBackKey();
+    // Runs `call` on the game thread at the start of the next frame; safe from any thread.
+    void runOnGameThread(std::function<void()> call);
+
+    void mainLoop(double dt);
+    uint64_t frameCount() const { return frame_; }
+    double totalTime() const { return totalTime_; }
+
+    void setSceneRules(SceneRules* rules) { sceneRules_ = rules; }
+    SceneRules* sceneRules() const { return sceneRules_; }
+    void setRenderer(std::unique_ptr<Renderer> renderer);
+    Renderer* renderer() const { return renderer_.get(); }
+    void setClearColor(Color4F color) { clearColor_ = color; }
+    // Draws the running scene into `renderer` now (used for render-to-texture).
+    void drawScene(Renderer& renderer);
+
+    Scheduler& scheduler() { return scheduler_; }
+    ActionManager& actionManager() { return actionManager_; }
+    TouchDispatcher& touchDispatcher() { return touchDispatcher_; }
+
+    void addBackKeyHandler(BackKeyHandler* handler);
+    void removeBackKeyHandler(BackKeyHandler* handler);
+
+    // Called by Scene::init.
+    void notifySceneCreated(Scene* scene);
+
+private:
+    Director() = default;
+    ~Director();
+    void deliverInput();
+    void applySceneChange();
+    void endScene(Scene* scene);
+    void makeCurrent(Scene* scene);
+
+    Size winSize_;
+    bool hasView_ = false;
+    Scene* runningScene_ = nullptr; // retained
+    Scene* nextScene_ = nullptr;    // retained
+    std::vector<Scene*> sceneStack_; // retained, includes runningScene_ at the back
+    bool nextIsPush_ = false;
+    bool popRequested_ = false;
+    bool paused_ = false;
+    uint64_t frame_ = 0;
+    double totalTime_ = 0;
+    SceneRules* sceneRules_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    Color4F clearColor_{0, 0, 0, 1};
+
+    Scheduler scheduler_;
+    ActionManager actionManager_;
+    TouchDispatcher touchDispatcher_;
+    std::vector<BackKeyHandler*> backKeyHandlers_;
+
+    struct QueuedInput {
+        enum class Kind { Touches, BackKey } kind;
+        TouchPhase phase;
+        std::vector<HostTouch> touches;
+    };
+    std::mutex queueMutex_;
+    std::vector<QueuedInput> inputQueue_;
+    std::vector<std::function<void()>> callQueue_;
+    std::map<int, Touch*> activeTouches_; // retained
+};
+
+} // namespace eng

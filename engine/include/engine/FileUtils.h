@@ -1,0 +1,37 @@
+// Where files are: the read-only resource folder (pictures, sounds, particle and skeleton files)
+// and the application's writable directory (settings, saved pictures).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+public:
+    static FileUtils& instance();
+    static void reset();
+
+    void setResourceRoot(std::string directory);
+    const std::string& resourceRoot() const { return resourceRoot_; }
+    // The full path of a resource file name, or empty if there is no such file.
+    std::string fullPathForFilename(const std::string& filename) const;
+    bool isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
+    std::optional<std::vector<unsigned char>> readResource(const std::string& filename) const;
+    std::optional<std::string> readResourceText(const std::string& filename) const;
+
+    // The writable directory; created on first use. Ends with '/'.
+    void setWritablePath(std::string directory);
+    const std::string& writablePath() const { return writablePath_; }
+
+private:
+    std::string resourceRoot_;
+    std::string writablePath_;
+};
+
+// Writes a whole file safely: into a temporary file beside it, flushed to disk, then renamed over
+// the old one, so a crash leaves either the old or the new contents, never a torn file.
+bool writeFileAtomically(const std::string& path, const std::string& contents, std::string* error = nullptr);
+
+} // namespace eng

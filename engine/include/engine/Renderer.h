@@ -1,0 +1,34 @@
+// The drawing seam. Nodes turn themselves into textured triangles in window pixels; a renderer
+// (window, off-screen software surface, or none at all) puts them on a surface.
+#pragma once
+
+#include "engine/Types.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Texture2D;
+
+struct Vertex {
+    float x, y;       // window pixels, origin bottom-left
+    float u, v;       // texture coordinates, (0,0) top-left of the picture
+    uint8_t r, g, b, a;
+};
+
+enum class BlendMode { Alpha, Additive };
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual void beginFrame(Color4F clearColor) = 0;
+    // Triangles: every three vertices make one. A null texture draws solid colour.
+    virtual void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, BlendMode blend) = 0;
+    virtual void endFrame() = 0;
+    // Size of the drawing surface in pixels.
+    virtual Size outputSize() const = 0;
+};
+
+} // namespace eng

@@ -1,0 +1,77 @@
+// Textures: pictures loaded from PNG files. The size is read from the file header at once; the
+// pixels are decoded when something first needs them (drawing), so logic-only runs stay fast.
+// A renderer may keep its own copy of the pixels on the texture through `rendererData`.
+#pragma once
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace eng {
+
+class Texture2D : public Ref {
+public:
+    // A texture made from RGBA pixels in memory (row 0 is the top row).
+    static Texture2D* createWithPixels(int width, int height, std::vector<uint8_t> rgba, std::string name = {});
+
+    int pixelsWide() const { return width_; }
+    int pixelsHigh() const { return height_; }
+    Size getContentSize() const { return {float(width_), float(height_)}; }
+    const std::string& name() const { return name_; }
+    // RGBA, 4 bytes per pixel, top row first; decoded on first use. Empty if the file is bad.
+    const std::vector<uint8_t>& pixels();
+
+    // A renderer's own resource for this texture (for example a GPU texture) and how to free it.
+    void setRendererData(void* data, std::function<void(void*)> destroy);
+    void* rendererData() const { return rendererData_; }
+    void releaseRendererData();
+
+private:
+    friend class TextureCache;
+    Texture2D() = default;
+    ~Texture2D() override;
+
+    std::string name_;
+    std::string path_;
+    int width_ = 0;
+    int height_ = 0;
+    bool decoded_ = false;
+    std::vector<uint8_t> pixels_;
+    void* rendererData_ = nullptr;
+    std::function<void(void*)> destroyRendererData_;
+};
+
+class TextureCache {
+public:
+    static TextureCache& instance();
+    static void reset();
+
+    // Loads a picture once and keeps it; null (with one log line) when the file is missing or is
+    // not a readable PNG.
+    Texture2D* addImage(const std::string& filename);
+    Texture2D* textureForKey(const std::string& filename) const;
+    void removeAllTextures();
+    // Drops every renderer resource (after the graphics context was lost); pictures reload lazily.
+    void releaseAllRendererData();
+    size_t size() const { return textures_.size(); }
+
+private:
+    std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    std::unordered_set<std::string> reportedMissing_; // each missing picture is logged once
+};
+
+// Reads width and height from a PNG header; false if the bytes are not a PNG.
+bool readPngSize(const std::vector<unsigned char>& bytes, int& width, int& height);
+// Decodes a PNG to RGBA (top row first); false on any error.
+bool decodePng(const std::vector<unsigned char>& bytes, int& width, int& height, std::vector<uint8_t>& rgba);
+// Writes RGB (3 bytes per pixel, top row first) as a PNG file without alpha.
+bool writePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
+                 std::string* error = nullptr);
+
+} // namespace eng

@@ -1,0 +1,35 @@
+// A finger on the screen. Locations are window pixels (origin bottom-left); the host's own
+// coordinates (origin top-left, y down) are kept as the location "in view".
+#pragma once
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+#include <vector>
+
+namespace eng {
+
+class Touch : public Ref {
+public:
+    static Touch* create(int id);
+    int getId() const { return id_; }
+    Vec2 getLocation() const { return location_; }
+    Vec2 getPreviousLocation() const { return previous_; }
+    Vec2 getStartLocation() const { return start_; }
+    Vec2 getLocationInView() const { return locationInView_; }
+    Vec2 getDelta() const { return location_ - previous_; }
+
+    void setTouchInfo(Vec2 locationInView, Vec2 location);
+
+public:
+    Touch() = default;
+
+private:
+    int id_ = 0;
+    bool started_ = false;
+    Vec2 location_, previous_, start_, locationInView_;
+};
+
+using TouchSet = std::vector<Touch*>;
+
+} // namespace eng

@@ -1,0 +1,229 @@
+#include "engine/Director.h"
+
+#include "engine/Layer.h"
+#include "engine/Log.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+Director* gDirector = nullptr;
+}
+
+Director& Director::instance() {
+    if (!gDirector) gDirector = new Director();
+    return *gDirector;
+}
+
+void Director::reset() {
+    if (!gDirector) return;
+    Director& d = *gDirector;
+    if (d.nextScene_) {
+        d.nextScene_->release();
+        d.nextScene_ = nullptr;
+    }
+    while (!d.sceneStack_.empty()) {
+        Scene* scene = d.sceneStack_.back();
+        d.sceneStack_.pop_back();
+        if (scene->isRunning()) scene->onExit();
+        scene->cleanup();
+        scene->release();
+    }
+    d.runningScene_ = nullptr;
+    for (auto& [id, touch] : d.activeTouches_) touch->release();
+    d.activeTouches_.clear();
+    AutoreleasePool::instance().drain();
+    delete gDirector;
+    gDirector = nullptr;
+}
+
+Director::~Director() = default;
+
+void Director::setWindowSize(Size size) { winSize_ = size; }
+
+void Director::notifySceneCreated(Scene* scene) {
+    if (sceneRules_) sceneRules_->onSceneCreated(scene);
+}
+
+void Director::makeCurrent(Scene* scene) {
+    Scene* previous = runningScene_;
+    if (sceneRules_) sceneRules_->onSceneBecomingCurrent(scene, previous);
+    runningScene_ = scene;
+    scene->onEnter();
+}
+
+void Director::endScene(Scene* scene) {
+    if (scene->isRunning()) scene->onExit();
+    scene->cleanup();
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (runningScene_) {
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    sceneStack_.push_back(scene);
+    makeCurrent(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (!runningScene_) {
+        runWithScene(scene);
+        return;
+    }
+    scene->retain();
+    if (nextScene_) nextScene_->release(); // the last request wins
+    nextScene_ = scene;
+    nextIsPush_ = false;
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) return;
+    if (!runningScene_) {
+        runWithScene(scene);
+        return;
+    }
+    scene->retain();
+    if (nextScene_) nextScene_->release();
+    nextScene_ = scene;
+    nextIsPush_ = true;
+}
+
+void Director::popScene() { popRequested_ = true; }
+
+void Director::applySceneChange() {
+    if (nextScene_) {
+        Scene* next = nextScene_;
+        nextScene_ = nullptr;
+        Scene* old = runningScene_;
+        if (sceneRules_) sceneRules_->onSceneBecomingCurrent(next, old);
+        if (old) {
+            if (nextIsPush_) {
+                old->onExit();
+            } else {
+                endScene(old);
+                sceneStack_.pop_back();
+                old->release();
+            }
+        }
+        sceneStack_.push_back(next); // the stack's reference is the one taken by replace/push
+        runningScene_ = next;
+        next->onEnter();
+        popRequested_ = false;
+        return;
+    }
+    if (popRequested_) {
+        popRequested_ = false;
+        if (sceneStack_.size() < 2) return;
+        Scene* old = sceneStack_.back();
+        sceneStack_.pop_back();
+        endScene(old);
+        old->release();
+        Scene* next = sceneStack_.back();
+        if (sceneRules_) sceneRules_->onSceneBecomingCurrent(next, nullptr);
+        runningScene_ = next;
+        next->onEnter();
+    }
+}
+
+void Director::pause() { paused_ = true; }
+void Director::resume() { paused_ = false; }
+
+void Director::queueTouches(TouchPhase phase, const std::vector<HostTouch>& touches) {
+    std::lock_guard lock(queueMutex_);
+    inputQueue_.push_back({QueuedInput::Kind::Touches, phase, touches});
+}
+
+void Director::queueBackKey() {
+    std::lock_guard lock(queueMutex_);
+    inputQueue_.push_back({QueuedInput::Kind::BackKey, TouchPhase::Began, {}});
+}
+
+void Director::runOnGameThread(std::function<void()> call) {
+    std::lock_guard lock(queueMutex_);
+    callQueue_.push_back(std::move(call));
+}
+
+void Director::addBackKeyHandler(BackKeyHandler* handler) {
+    if (std::find(backKeyHandlers_.begin(), backKeyHandlers_.end(), handler) == backKeyHandlers_.end())
+        backKeyHandlers_.push_back(handler);
+}
+
+void Director::removeBackKeyHandler(BackKeyHandler* handler) { std::erase(backKeyHandlers_, handler); }
+
+void Director::deliverInput() {
+    std::vector<QueuedInput> inputs;
+    std::vector<std::function<void()>> calls;
+    {
+        std::lock_guard lock(queueMutex_);
+        inputs.swap(inputQueue_);
+        calls.swap(callQueue_);
+    }
+    for (auto& call : calls) call();
+
+    for (QueuedInput& input : inputs) {
+        if (input.kind == QueuedInput::Kind::BackKey) {
+            auto handlers = backKeyHandlers_;
+            for (BackKeyHandler* handler : handlers)
+                if (std::find(backKeyHandlers_.begin(), backKeyHandlers_.end(), handler) != backKeyHandlers_.end())
+                    handler->onBackKey();
+            continue;
+        }
+        TouchSet set;
+        std::vector<RefPtr<Touch>> keep; // touches stay alive through their own dispatch
+        for (const HostTouch& host : input.touches) {
+            Vec2 view{host.x, host.y};
+            Touch* touch = nullptr;
+            auto it = activeTouches_.find(host.id);
+            if (input.phase == TouchPhase::Began) {
+                if (it != activeTouches_.end()) { // a finger we never saw lifted: forget it
+                    it->second->release();
+                    activeTouches_.erase(it);
+                }
+                touch = Touch::create(host.id);
+                touch->retain();
+                activeTouches_[host.id] = touch;
+            } else {
+                if (it == activeTouches_.end()) continue; // moves of a finger that never began
+                touch = it->second;
+            }
+            touch->setTouchInfo(view, convertToGL(view));
+            keep.emplace_back(touch);
+            set.push_back(touch);
+            if (input.phase == TouchPhase::Ended || input.phase == TouchPhase::Cancelled) {
+                activeTouches_.erase(host.id);
+                touch->release();
+            }
+        }
+        if (!set.empty()) touchDispatcher_.dispatch(input.phase, set);
+    }
+}
+
+void Director::mainLoop(double dt) {
+    ++frame_;
+    scheduler_.beginFrame(frame_);
+    actionManager_.beginFrame(frame_);
+    deliverInput();
+    if (!paused_) {
+        totalTime_ += dt;
+        scheduler_.update(dt, frame_);
+        actionManager_.update(dt, frame_);
+    }
+    applySceneChange();
+    if (renderer_ && !paused_) drawScene(*renderer_);
+    AutoreleasePool::instance().drain();
+}
+
+void Director::setRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
+
+void Director::drawScene(Renderer& renderer) {
+    renderer.beginFrame(clearColor_);
+    if (runningScene_) runningScene_->visit(renderer, AffineTransform::identity());
+    renderer.endFrame();
+}
+
+} // namespace eng

@@ -1,0 +1,165 @@
+#include "engine/Texture.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+#include <cstring>
+#include <png.h>
+
+namespace eng {
+
+// ---- PNG helpers
+
+bool readPngSize(const std::vector<unsigned char>& bytes, int& width, int& height) {
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), signature, 8) != 0) return false;
+    if (std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return false;
+    auto be32 = [&](size_t at) {
+        return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) |
+               uint32_t(bytes[at + 3]);
+    };
+    uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+bool decodePng(const std::vector<unsigned char>& bytes, int& width, int& height, std::vector<uint8_t>& rgba) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> buffer(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    width = int(image.width);
+    height = int(image.height);
+    rgba = std::move(buffer);
+    return true;
+}
+
+bool writePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string* error) {
+    if (width <= 0 || height <= 0 || rgb.size() < size_t(width) * size_t(height) * 3) {
+        if (error) *error = "bad image size";
+        return false;
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = PNG_FORMAT_RGB;
+    std::string temporary = path + ".tmp";
+    if (!png_image_write_to_file(&image, temporary.c_str(), 0, rgb.data(), 0, nullptr)) {
+        if (error) *error = image.message;
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        if (error) *error = "cannot replace " + path;
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+// ---- Texture2D
+
+Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<uint8_t> rgba, std::string name) {
+    auto* texture = new Texture2D();
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->pixels_ = std::move(rgba);
+    texture->pixels_.resize(size_t(width) * size_t(height) * 4);
+    texture->decoded_ = true;
+    texture->name_ = std::move(name);
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D::~Texture2D() { releaseRendererData(); }
+
+const std::vector<uint8_t>& Texture2D::pixels() {
+    if (!decoded_) {
+        decoded_ = true;
+        auto bytes = FileUtils::instance().readResource(path_);
+        int w = 0, h = 0;
+        if (!bytes || !decodePng(*bytes, w, h, pixels_) || w != width_ || h != height_) {
+            logf(LogLevel::Error, "texture", "cannot decode picture %s", name_.c_str());
+            pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+        }
+    }
+    return pixels_;
+}
+
+void Texture2D::setRendererData(void* data, std::function<void(void*)> destroy) {
+    releaseRendererData();
+    rendererData_ = data;
+    destroyRendererData_ = std::move(destroy);
+}
+
+void Texture2D::releaseRendererData() {
+    if (rendererData_ && destroyRendererData_) destroyRendererData_(rendererData_);
+    rendererData_ = nullptr;
+    destroyRendererData_ = nullptr;
+}
+
+// ---- TextureCache
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+void TextureCache::reset() {
+    instance().textures_.clear();
+    instance().reportedMissing_.clear();
+}
+
+Texture2D* TextureCache::addImage(const std::string& filename) {
+    if (auto it = textures_.find(filename); it != textures_.end()) return it->second.get();
+    std::string path = FileUtils::instance().fullPathForFilename(filename);
+    if (path.empty()) {
+        if (reportedMissing_.insert(filename).second)
+            logf(LogLevel::Warning, "texture", "missing picture \"%s\"", filename.c_str());
+        return nullptr;
+    }
+    // Only the header is needed now; the pixels are decoded when first drawn.
+    std::vector<unsigned char> header;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        header.resize(32);
+        header.resize(std::fread(header.data(), 1, header.size(), f));
+        std::fclose(f);
+    }
+    int width = 0, height = 0;
+    if (!readPngSize(header, width, height)) {
+        if (reportedMissing_.insert(filename).second)
+            logf(LogLevel::Warning, "texture", "\"%s\" is not a readable PNG picture", filename.c_str());
+        return nullptr;
+    }
+    auto* texture = new Texture2D();
+    texture->name_ = filename;
+    texture->path_ = path;
+    texture->width_ = width;
+    texture->height_ = height;
+    textures_.emplace(filename, RefPtr<Texture2D>(texture));
+    texture->release(); // the cache's RefPtr holds it
+    return texture;
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& filename) const {
+    auto it = textures_.find(filename);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeAllTextures() { textures_.clear(); }
+
+void TextureCache::releaseAllRendererData() {
+    for (auto& [name, texture] : textures_) texture->releaseRendererData();
+}
+
+} // namespace eng
