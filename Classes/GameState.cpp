@@ -4,7 +4,9 @@
 
 GameState gameState;
 
-void resetGameState() { gameState = GameState{}; }
+void resetGameState() {
+    gameState = GameState{};
+}
 
 void clearNailLook() {
     GameState& g = gameState;
@@ -33,5 +35,9 @@ std::mt19937& randomEngine() {
 }
 } // namespace
 
-uint32_t gameRandom() { return uint32_t(randomEngine()()); }
-void seedGameRandom(uint32_t seed) { randomEngine().seed(seed); }
+uint32_t gameRandom() {
+    return uint32_t(randomEngine()());
+}
+void seedGameRandom(uint32_t seed) {
+    randomEngine().seed(seed);
+}

@@ -30,8 +30,8 @@ struct GameState {
     bool isSoundOn = true;
     bool Is_Sound_On = true; // phase 1's opening voice is still to be played
     int LanguageID = 0;
-    int var_multi_lang = 0; // 1 while a language popup opened from the title or level screen is up
-    LanguageSelection* lang = nullptr;  // popup opened on the level screen
+    int var_multi_lang = 0;            // 1 while a language popup opened from the title or level screen is up
+    LanguageSelection* lang = nullptr; // popup opened on the level screen
     LanguageSelection* lang1 = nullptr; // popup opened on the title screen
     bool Is_Main_Screen = false;
     float ScalePixels = 100.0f;
@@ -129,11 +129,12 @@ struct GameState {
          particle_ColorStop3 = false;
     bool particle_TextureStop = false, particle_TextureStop1 = false, particle_TextureStop2 = false,
          particle_TextureStop3 = false;
-    bool particle_halfTextureStop = false, particle_halfTextureStop1 = false, particle_halfTextureStop2 = false,
-         particle_halfTextureStop3 = false;
+    bool particle_halfTextureStop = false, particle_halfTextureStop1 = false,
+         particle_halfTextureStop2 = false, particle_halfTextureStop3 = false;
     bool particle_ArtTextureStop = false, particle_ArtTextureStop1 = false, particle_ArtTextureStop2 = false,
          particle_ArtTextureStop3 = false;
-    bool tatto_SoundStop = false, tatto_SoundStop1 = false, tatto_SoundStop2 = false, tatto_SoundStop3 = false;
+    bool tatto_SoundStop = false, tatto_SoundStop1 = false, tatto_SoundStop2 = false,
+         tatto_SoundStop3 = false;
     // The instruction voice of each chooser category has been played.
     bool nailShapeSound = false;
     bool nailColorSound = false;
@@ -149,8 +150,8 @@ struct GameState {
     bool shoesSound = false;
 
     // ---- Scene links and touch bookkeeping
-    eng::Node* use_Common = nullptr;       // the scene that holds the paw view
-    CommonPopup* common_Popup = nullptr;   // the chooser phase 4 prepared last
+    eng::Node* use_Common = nullptr;     // the scene that holds the paw view
+    CommonPopup* common_Popup = nullptr; // the chooser phase 4 prepared last
     int Check_MultiTouch = 1;
 };
 

@@ -13,17 +13,22 @@ namespace eng {
 namespace {
 constexpr double kTolerance = 1e-5;
 
-float lerp(float a, float b, double t) { return float(a + (b - a) * t); }
+float lerp(float a, float b, double t) {
+    return float(a + (b - a) * t);
+}
 
-template <class T>
-T* autoreleased(T* action) {
+template <class T> T* autoreleased(T* action) {
     action->autorelease();
     return action;
 }
 } // namespace
 
-void Action::startWithTarget(Node* target) { target_ = target; }
-void Action::stop() { target_ = nullptr; }
+void Action::startWithTarget(Node* target) {
+    target_ = target;
+}
+void Action::stop() {
+    target_ = nullptr;
+}
 
 // ---- Interval and instant stepping
 
@@ -70,14 +75,20 @@ CallFunc* CallFunc::create(std::function<void()> call) {
 void CallFunc::update(double) {
     if (call_) call_();
 }
-CallFunc* CallFunc::clone() const { return create(call_); }
+CallFunc* CallFunc::clone() const {
+    return create(call_);
+}
 
-Show* Show::create() { return autoreleased(new Show()); }
+Show* Show::create() {
+    return autoreleased(new Show());
+}
 void Show::update(double) {
     if (target_) target_->setVisible(true);
 }
 
-Hide* Hide::create() { return autoreleased(new Hide()); }
+Hide* Hide::create() {
+    return autoreleased(new Hide());
+}
 void Hide::update(double) {
     if (target_) target_->setVisible(false);
 }
@@ -93,7 +104,9 @@ void Place::update(double) {
 
 // ---- Intervals
 
-DelayTime* DelayTime::create(double seconds) { return autoreleased(new DelayTime(seconds)); }
+DelayTime* DelayTime::create(double seconds) {
+    return autoreleased(new DelayTime(seconds));
+}
 
 MoveTo* MoveTo::create(double seconds, Vec2 position) {
     auto* action = new MoveTo(seconds);
@@ -167,7 +180,8 @@ void ScaleBy::startWithTarget(Node* target) {
     startY_ = target->getScaleY();
 }
 void ScaleBy::update(double t) {
-    if (target_) target_->setScale(lerp(startX_, startX_ * factorX_, t), lerp(startY_, startY_ * factorY_, t));
+    if (target_)
+        target_->setScale(lerp(startX_, startX_ * factorX_, t), lerp(startY_, startY_ * factorY_, t));
 }
 ScaleBy* ScaleBy::reverse() const {
     return create(duration_, factorX_ != 0 ? 1 / factorX_ : 0, factorY_ != 0 ? 1 / factorY_ : 0);
@@ -296,7 +310,8 @@ void Sequence::update(double t) {
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const auto& a : actions_) copies.push_back(a->clone());
+    for (const auto& a : actions_)
+        copies.push_back(a->clone());
     return create(copies);
 }
 
@@ -328,7 +343,8 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     finished_.assign(actions_.size(), false);
-    for (auto& a : actions_) a->startWithTarget(target);
+    for (auto& a : actions_)
+        a->startWithTarget(target);
 }
 
 void Spawn::stop() {
@@ -354,7 +370,8 @@ void Spawn::update(double t) {
 
 Spawn* Spawn::clone() const {
     auto* copy = new Spawn(duration_);
-    for (const auto& a : actions_) copy->actions_.emplace_back(a->clone());
+    for (const auto& a : actions_)
+        copy->actions_.emplace_back(a->clone());
     return autoreleased(copy);
 }
 
@@ -455,19 +472,24 @@ void EaseAction::stop() {
     ActionInterval::stop();
 }
 
-void EaseAction::update(double t) { inner_->update(ease(curve_, t)); }
+void EaseAction::update(double t) {
+    inner_->update(ease(curve_, t));
+}
 
 // ---- Frame animation
 
-Animation* Animation::create(const std::vector<std::string>& pictureFiles, double secondsPerFrame, unsigned loops) {
+Animation* Animation::create(const std::vector<std::string>& pictureFiles, double secondsPerFrame,
+                             unsigned loops) {
     std::vector<Texture2D*> frames;
-    for (const std::string& file : pictureFiles) frames.push_back(TextureCache::instance().addImage(file));
+    for (const std::string& file : pictureFiles)
+        frames.push_back(TextureCache::instance().addImage(file));
     return create(frames, secondsPerFrame, loops);
 }
 
 Animation* Animation::create(const std::vector<Texture2D*>& frames, double secondsPerFrame, unsigned loops) {
     auto* animation = new Animation();
-    for (Texture2D* frame : frames) animation->frames_.emplace_back(frame);
+    for (Texture2D* frame : frames)
+        animation->frames_.emplace_back(frame);
     animation->secondsPerFrame_ = std::max(0.0, secondsPerFrame);
     animation->loops_ = std::max(1u, loops);
     animation->autorelease();

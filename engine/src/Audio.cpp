@@ -64,20 +64,25 @@ void AudioEngine::stopAllEffects() {
 // ---- Recording backend
 
 namespace {
-unsigned long long currentFrame() { return Director::instance().frameCount(); }
+unsigned long long currentFrame() {
+    return Director::instance().frameCount();
+}
 } // namespace
 
 void RecordingAudioBackend::playMusic(const std::string& file, const std::string& path, bool loop) {
     events_.push_back({Kind::MusicStarted, file, 0, 0, loop, !path.empty(), currentFrame()});
 }
 
-void RecordingAudioBackend::stopMusic() { events_.push_back({Kind::MusicStopped, {}, 0, 0, false, false, currentFrame()}); }
+void RecordingAudioBackend::stopMusic() {
+    events_.push_back({Kind::MusicStopped, {}, 0, 0, false, false, currentFrame()});
+}
 
 void RecordingAudioBackend::setMusicVolume(float volume) {
     events_.push_back({Kind::MusicVolume, {}, 0, volume, false, false, currentFrame()});
 }
 
-void RecordingAudioBackend::playEffect(EffectId id, const std::string& file, const std::string& path, bool loop) {
+void RecordingAudioBackend::playEffect(EffectId id, const std::string& file, const std::string& path,
+                                       bool loop) {
     events_.push_back({Kind::EffectStarted, file, id, 0, loop, !path.empty(), currentFrame()});
 }
 
@@ -92,19 +97,23 @@ void RecordingAudioBackend::stopAllEffects() {
 std::vector<std::string> RecordingAudioBackend::effectsNotStopped() const {
     std::vector<std::pair<EffectId, std::string>> playing;
     for (const Event& e : events_) {
-        if (e.kind == Kind::EffectStarted) playing.emplace_back(e.id, e.file);
+        if (e.kind == Kind::EffectStarted)
+            playing.emplace_back(e.id, e.file);
         else if (e.kind == Kind::EffectStopped)
             std::erase_if(playing, [&](const auto& p) { return p.first == e.id; });
-        else if (e.kind == Kind::AllEffectsStopped) playing.clear();
+        else if (e.kind == Kind::AllEffectsStopped)
+            playing.clear();
     }
     std::vector<std::string> files;
-    for (auto& p : playing) files.push_back(p.second);
+    for (auto& p : playing)
+        files.push_back(p.second);
     return files;
 }
 
 int RecordingAudioBackend::effectCount(const std::string& file) const {
-    return int(std::count_if(events_.begin(), events_.end(),
-                             [&](const Event& e) { return e.kind == Kind::EffectStarted && e.file == file; }));
+    return int(std::count_if(events_.begin(), events_.end(), [&](const Event& e) {
+        return e.kind == Kind::EffectStarted && e.file == file;
+    }));
 }
 
 std::vector<std::string> RecordingAudioBackend::effectFiles() const {

@@ -31,7 +31,8 @@ void Director::reset() {
         scene->release();
     }
     d.runningScene_ = nullptr;
-    for (auto& [id, touch] : d.activeTouches_) touch->release();
+    for (auto& [id, touch] : d.activeTouches_)
+        touch->release();
     d.activeTouches_.clear();
     AutoreleasePool::instance().drain();
     delete gDirector;
@@ -40,7 +41,9 @@ void Director::reset() {
 
 Director::~Director() = default;
 
-void Director::setWindowSize(Size size) { winSize_ = size; }
+void Director::setWindowSize(Size size) {
+    winSize_ = size;
+}
 
 void Director::notifySceneCreated(Scene* scene) {
     if (sceneRules_) sceneRules_->onSceneCreated(scene);
@@ -93,7 +96,9 @@ void Director::pushScene(Scene* scene) {
     nextIsPush_ = true;
 }
 
-void Director::popScene() { popRequested_ = true; }
+void Director::popScene() {
+    popRequested_ = true;
+}
 
 void Director::applySceneChange() {
     if (nextScene_) {
@@ -130,8 +135,12 @@ void Director::applySceneChange() {
     }
 }
 
-void Director::pause() { paused_ = true; }
-void Director::resume() { paused_ = false; }
+void Director::pause() {
+    paused_ = true;
+}
+void Director::resume() {
+    paused_ = false;
+}
 
 void Director::queueTouches(TouchPhase phase, const std::vector<HostTouch>& touches) {
     std::lock_guard lock(queueMutex_);
@@ -153,7 +162,9 @@ void Director::addBackKeyHandler(BackKeyHandler* handler) {
         backKeyHandlers_.push_back(handler);
 }
 
-void Director::removeBackKeyHandler(BackKeyHandler* handler) { std::erase(backKeyHandlers_, handler); }
+void Director::removeBackKeyHandler(BackKeyHandler* handler) {
+    std::erase(backKeyHandlers_, handler);
+}
 
 void Director::deliverInput() {
     std::vector<QueuedInput> inputs;
@@ -163,13 +174,15 @@ void Director::deliverInput() {
         inputs.swap(inputQueue_);
         calls.swap(callQueue_);
     }
-    for (auto& call : calls) call();
+    for (auto& call : calls)
+        call();
 
     for (QueuedInput& input : inputs) {
         if (input.kind == QueuedInput::Kind::BackKey) {
             auto handlers = backKeyHandlers_;
             for (BackKeyHandler* handler : handlers)
-                if (std::find(backKeyHandlers_.begin(), backKeyHandlers_.end(), handler) != backKeyHandlers_.end())
+                if (std::find(backKeyHandlers_.begin(), backKeyHandlers_.end(), handler) !=
+                    backKeyHandlers_.end())
                     handler->onBackKey();
             continue;
         }
@@ -218,7 +231,9 @@ void Director::mainLoop(double dt) {
     AutoreleasePool::instance().drain();
 }
 
-void Director::setRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
+void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
+    renderer_ = std::move(renderer);
+}
 
 void Director::drawScene(Renderer& renderer) {
     renderer.beginFrame(clearColor_);

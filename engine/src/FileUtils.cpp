@@ -20,7 +20,9 @@ FileUtils& FileUtils::instance() {
     return utils;
 }
 
-void FileUtils::reset() { instance() = FileUtils(); }
+void FileUtils::reset() {
+    instance() = FileUtils();
+}
 
 void FileUtils::setResourceRoot(std::string directory) {
     if (!directory.empty() && directory.back() != '/') directory += '/';
@@ -53,8 +55,9 @@ void FileUtils::setWritablePath(std::string directory) {
     if (!directory.empty() && directory.back() != '/') directory += '/';
     std::error_code ec;
     if (!directory.empty()) fs::create_directories(directory, ec);
-    if (ec) logf(LogLevel::Warning, "files", "cannot create writable directory %s: %s", directory.c_str(),
-                 ec.message().c_str());
+    if (ec)
+        logf(LogLevel::Warning, "files", "cannot create writable directory %s: %s", directory.c_str(),
+             ec.message().c_str());
     writablePath_ = std::move(directory);
 }
 

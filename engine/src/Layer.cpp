@@ -5,9 +5,13 @@
 
 namespace eng {
 
-Layer* Layer::create() { return createAutoreleased<Layer>(); }
+Layer* Layer::create() {
+    return createAutoreleased<Layer>();
+}
 
-Layer::~Layer() { unregisterInput(); }
+Layer::~Layer() {
+    unregisterInput();
+}
 
 bool Layer::init() {
     setIgnoreAnchorPointForPosition(true);
@@ -54,15 +58,18 @@ void Layer::setBackKeyEnabled(bool enabled) {
     if (backKeyEnabled_ == enabled) return;
     backKeyEnabled_ = enabled;
     if (!isRunning()) return;
-    if (enabled) Director::instance().addBackKeyHandler(this);
-    else Director::instance().removeBackKeyHandler(this);
+    if (enabled)
+        Director::instance().addBackKeyHandler(this);
+    else
+        Director::instance().removeBackKeyHandler(this);
 }
 
 void Layer::registerInput() {
     Director& director = Director::instance();
     if (touchEnabled_) {
         if (touchMode_ == TouchMode::AllAtOnce)
-            director.touchDispatcher().addAllTouchesHandler(static_cast<AllTouchesHandler*>(this), touchPriority_);
+            director.touchDispatcher().addAllTouchesHandler(static_cast<AllTouchesHandler*>(this),
+                                                            touchPriority_);
         else
             director.touchDispatcher().addOneTouchHandler(static_cast<OneTouchHandler*>(this), touchPriority_,
                                                           swallowsTouches_);

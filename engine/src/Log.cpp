@@ -14,10 +14,14 @@ std::vector<std::string> gAssertions;
 
 const char* levelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+        return "debug";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
@@ -66,7 +70,9 @@ void logAssertion(std::string_view what, const char* file, int line) {
     logMessage(LogLevel::Error, "assert", text);
 }
 
-const std::vector<std::string>& recordedAssertions() { return gAssertions; }
+const std::vector<std::string>& recordedAssertions() {
+    return gAssertions;
+}
 
 void clearRecordedAssertions() {
     std::lock_guard lock(gLogMutex);

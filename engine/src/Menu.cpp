@@ -111,9 +111,13 @@ void MenuItemImage::setColor(Color3B color) {
 
 // ---- Menu
 
-Menu* Menu::create() { return createWithArray({}); }
+Menu* Menu::create() {
+    return createWithArray({});
+}
 
-Menu* Menu::create(std::initializer_list<MenuItem*> items) { return createWithArray(std::vector<MenuItem*>(items)); }
+Menu* Menu::create(std::initializer_list<MenuItem*> items) {
+    return createWithArray(std::vector<MenuItem*>(items));
+}
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
     auto* menu = new Menu();
@@ -139,7 +143,9 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
     return true;
 }
 
-bool Menu::acceptsTouches() const { return enabled_ && isVisibleInTree(); }
+bool Menu::acceptsTouches() const {
+    return enabled_ && isVisibleInTree();
+}
 
 MenuItem* Menu::itemForTouch(Touch* touch) const {
     Vec2 local = convertToNodeSpace(touch->getLocation());

@@ -23,15 +23,23 @@ Node::~Node() {
     }
 }
 
-Node* Node::create() { return createAutoreleased<Node>(); }
+Node* Node::create() {
+    return createAutoreleased<Node>();
+}
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // ---- Tree
 
-void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : kNoTag); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : kNoTag);
+}
 
-void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->tag_ : kNoTag); }
+void Node::addChild(Node* child, int zOrder) {
+    addChild(child, zOrder, child ? child->tag_ : kNoTag);
+}
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     if (!child) {
@@ -64,8 +72,10 @@ void Node::reorderChild(Node* child, int zOrder) {
 }
 
 void Node::setZOrder(int zOrder) {
-    if (parent_) parent_->reorderChild(this, zOrder);
-    else zOrder_ = zOrder;
+    if (parent_)
+        parent_->reorderChild(this, zOrder);
+    else
+        zOrder_ = zOrder;
 }
 
 void Node::removeChild(Node* child, bool cleanupChild) {
@@ -83,7 +93,8 @@ void Node::removeChildByTag(int tag, bool cleanupChild) {
 }
 
 void Node::removeAllChildren(bool cleanupChildren) {
-    while (!children_.empty()) removeChild(children_.back(), cleanupChildren);
+    while (!children_.empty())
+        removeChild(children_.back(), cleanupChildren);
 }
 
 void Node::removeFromParent(bool cleanupSelf) {
@@ -98,7 +109,8 @@ Node* Node::getChildByTag(int tag) const {
 
 size_t Node::countNodesInTree() const {
     size_t count = 1;
-    for (const Node* child : children_) count += child->countNodesInTree();
+    for (const Node* child : children_)
+        count += child->countNodesInTree();
     return count;
 }
 
@@ -163,7 +175,8 @@ const AffineTransform& Node::nodeToParentTransform() const {
 
 AffineTransform Node::nodeToWorldTransform() const {
     AffineTransform t = nodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform() * t;
+    for (const Node* p = parent_; p; p = p->parent_)
+        t = p->nodeToParentTransform() * t;
     return t;
 }
 
@@ -179,13 +192,21 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { Director::instance().actionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    Director::instance().actionManager().removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { Director::instance().actionManager().removeAction(action); }
+void Node::stopAction(Action* action) {
+    Director::instance().actionManager().removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { Director::instance().actionManager().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    Director::instance().actionManager().removeActionByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) const { return Director::instance().actionManager().getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+    return Director::instance().actionManager().getActionByTag(tag, this);
+}
 
 size_t Node::getNumberOfRunningActions() const {
     return Director::instance().actionManager().numberOfRunningActionsInTarget(this);
@@ -193,24 +214,36 @@ size_t Node::getNumberOfRunningActions() const {
 
 // ---- Scheduler
 
-void Node::schedule(ScheduledCall call, std::string key, float intervalSeconds, unsigned repeat, float delaySeconds) {
+void Node::schedule(ScheduledCall call, std::string key, float intervalSeconds, unsigned repeat,
+                    float delaySeconds) {
     Director::instance().scheduler().schedule(this, std::move(key), std::move(call), intervalSeconds, repeat,
                                               delaySeconds, !running_);
 }
 
 void Node::scheduleOnce(ScheduledCall call, std::string key, float delaySeconds) {
-    Director::instance().scheduler().scheduleOnce(this, std::move(key), std::move(call), delaySeconds, !running_);
+    Director::instance().scheduler().scheduleOnce(this, std::move(key), std::move(call), delaySeconds,
+                                                  !running_);
 }
 
-void Node::unschedule(std::string_view key) { Director::instance().scheduler().unschedule(this, key); }
+void Node::unschedule(std::string_view key) {
+    Director::instance().scheduler().unschedule(this, key);
+}
 
-bool Node::isScheduled(std::string_view key) const { return Director::instance().scheduler().isScheduled(this, key); }
+bool Node::isScheduled(std::string_view key) const {
+    return Director::instance().scheduler().isScheduled(this, key);
+}
 
-void Node::unscheduleAllCallbacks() { Director::instance().scheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    Director::instance().scheduler().unscheduleAllForTarget(this);
+}
 
-void Node::scheduleUpdate() { Director::instance().scheduler().scheduleUpdate(this, !running_); }
+void Node::scheduleUpdate() {
+    Director::instance().scheduler().scheduleUpdate(this, !running_);
+}
 
-void Node::unscheduleUpdate() { Director::instance().scheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    Director::instance().scheduler().unscheduleUpdate(this);
+}
 
 void Node::update(float) {}
 
@@ -241,7 +274,8 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
-    for (auto& child : children) child->cleanup();
+    for (auto& child : children)
+        child->cleanup();
 }
 
 // ---- Drawing
@@ -250,9 +284,11 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!visible_) return;
     AffineTransform world = parentToWorld * nodeToParentTransform();
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(renderer, world);
+    for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i)
+        children_[i]->visit(renderer, world);
     draw(renderer, world);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, world);
+    for (; i < children_.size(); ++i)
+        children_[i]->visit(renderer, world);
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

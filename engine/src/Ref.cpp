@@ -11,10 +11,16 @@ namespace {
 std::atomic<int64_t> gLiveObjects{0};
 }
 
-Ref::Ref() { ++gLiveObjects; }
-Ref::~Ref() { --gLiveObjects; }
+Ref::Ref() {
+    ++gLiveObjects;
+}
+Ref::~Ref() {
+    --gLiveObjects;
+}
 
-int64_t Ref::liveObjectCount() { return gLiveObjects.load(); }
+int64_t Ref::liveObjectCount() {
+    return gLiveObjects.load();
+}
 
 void Ref::release() {
     ENG_ASSERT(referenceCount_ > 0, "release of an object with no references");
@@ -34,7 +40,8 @@ AutoreleasePool& AutoreleasePool::instance() {
 void AutoreleasePool::drain() {
     std::vector<Ref*> draining;
     draining.swap(objects_);
-    for (Ref* object : draining) object->release();
+    for (Ref* object : draining)
+        object->release();
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

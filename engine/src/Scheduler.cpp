@@ -24,17 +24,19 @@ void Scheduler::schedule(Node* target, std::string key, ScheduledCall call, doub
         existing->call = std::move(call);
         return;
     }
-    auto timer = std::make_unique<Timer>(Timer{target, std::move(key), std::move(call), std::max(0.0, intervalSeconds),
-                                               std::max(0.0, delaySeconds), repeat});
+    auto timer =
+        std::make_unique<Timer>(Timer{target, std::move(key), std::move(call), std::max(0.0, intervalSeconds),
+                                      std::max(0.0, delaySeconds), repeat});
     timer->paused = paused;
     timer->addedInFrame = currentFrame_;
     timers_.push_back(std::move(timer));
 }
 
-void Scheduler::scheduleOnce(Node* target, std::string key, ScheduledCall call, double delaySeconds, bool paused) {
+void Scheduler::scheduleOnce(Node* target, std::string key, ScheduledCall call, double delaySeconds,
+                             bool paused) {
     if (findLive(target, key)) return; // the pending call keeps its first time
-    auto timer = std::make_unique<Timer>(Timer{target, std::move(key), std::move(call), 0.0,
-                                               std::max(0.0, delaySeconds), 0});
+    auto timer = std::make_unique<Timer>(
+        Timer{target, std::move(key), std::move(call), 0.0, std::max(0.0, delaySeconds), 0});
     timer->paused = paused;
     timer->addedInFrame = currentFrame_;
     timers_.push_back(std::move(timer));
@@ -51,7 +53,9 @@ void Scheduler::unscheduleAllForTarget(Node* target) {
         if (update.target == target) update.dead = true;
 }
 
-bool Scheduler::isScheduled(const Node* target, std::string_view key) const { return findLive(target, key); }
+bool Scheduler::isScheduled(const Node* target, std::string_view key) const {
+    return findLive(target, key);
+}
 
 void Scheduler::scheduleUpdate(Node* target, bool paused) {
     for (auto& update : updates_)

@@ -17,9 +17,13 @@ Settings& Settings::instance() {
     return settings;
 }
 
-void Settings::reset() { instance() = Settings(); }
+void Settings::reset() {
+    instance() = Settings();
+}
 
-std::string Settings::filePath() const { return FileUtils::instance().writablePath() + kFileName; }
+std::string Settings::filePath() const {
+    return FileUtils::instance().writablePath() + kFileName;
+}
 
 void Settings::load() {
     if (loaded_) return;
@@ -36,15 +40,19 @@ void Settings::load() {
         std::map<std::string, Value> parsed;
         for (auto it = values.begin(); it != values.end(); ++it) {
             const nlohmann::json& v = it.value();
-            if (v.contains("bool") && v["bool"].is_boolean()) parsed[it.key()] = v["bool"].get<bool>();
-            else if (v.contains("int") && v["int"].is_number_integer()) parsed[it.key()] = v["int"].get<int>();
-            else if (v.contains("float") && v["float"].is_number()) parsed[it.key()] = v["float"].get<float>();
-            else throw std::runtime_error("bad value for key " + it.key());
+            if (v.contains("bool") && v["bool"].is_boolean())
+                parsed[it.key()] = v["bool"].get<bool>();
+            else if (v.contains("int") && v["int"].is_number_integer())
+                parsed[it.key()] = v["int"].get<int>();
+            else if (v.contains("float") && v["float"].is_number())
+                parsed[it.key()] = v["float"].get<float>();
+            else
+                throw std::runtime_error("bad value for key " + it.key());
         }
         values_ = std::move(parsed);
     } catch (const std::exception& e) {
-        logf(LogLevel::Warning, "settings", "settings file %s is damaged (%s); using defaults", filePath().c_str(),
-             e.what());
+        logf(LogLevel::Warning, "settings", "settings file %s is damaged (%s); using defaults",
+             filePath().c_str(), e.what());
         values_.clear();
     }
 }
@@ -100,15 +108,18 @@ bool Settings::flush() {
     load();
     nlohmann::json values = nlohmann::json::object();
     for (const auto& [key, value] : values_) {
-        if (auto* b = std::get_if<bool>(&value)) values[key] = {{"bool", *b}};
-        else if (auto* i = std::get_if<int>(&value)) values[key] = {{"int", *i}};
+        if (auto* b = std::get_if<bool>(&value))
+            values[key] = {{"bool", *b}};
+        else if (auto* i = std::get_if<int>(&value))
+            values[key] = {{"int", *i}};
         else if (auto* f = std::get_if<float>(&value))
             values[key] = {{"float", std::isfinite(*f) ? double(*f) : 0.0}};
     }
     nlohmann::json doc = {{"format", 1}, {"values", values}};
     std::string error;
     if (!writeFileAtomically(filePath(), doc.dump(1) + "\n", &error)) {
-        logf(LogLevel::Error, "settings", "cannot write settings file %s: %s", filePath().c_str(), error.c_str());
+        logf(LogLevel::Error, "settings", "cannot write settings file %s: %s", filePath().c_str(),
+             error.c_str());
         return false;
     }
     return true;

@@ -4,7 +4,9 @@
 
 namespace eng {
 
-Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
+Sprite* Sprite::create() {
+    return createAutoreleased<Sprite>();
+}
 
 Sprite* Sprite::create(const std::string& pictureFile) {
     auto* sprite = new Sprite();
@@ -20,7 +22,9 @@ Sprite* Sprite::createWithTexture(Texture2D* texture) {
     return sprite;
 }
 
-bool Sprite::init() { return initWithTexture(nullptr); }
+bool Sprite::init() {
+    return initWithTexture(nullptr);
+}
 
 bool Sprite::initWithFile(const std::string& pictureFile) {
     return initWithTexture(TextureCache::instance().addImage(pictureFile));
@@ -32,7 +36,9 @@ bool Sprite::initWithTexture(Texture2D* texture) {
     return true;
 }
 
-void Sprite::setTexture(const std::string& pictureFile) { setTexture(TextureCache::instance().addImage(pictureFile)); }
+void Sprite::setTexture(const std::string& pictureFile) {
+    setTexture(TextureCache::instance().addImage(pictureFile));
+}
 
 void Sprite::setTexture(Texture2D* texture) {
     texture_ = texture;

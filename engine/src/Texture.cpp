@@ -15,8 +15,8 @@ bool readPngSize(const std::vector<unsigned char>& bytes, int& width, int& heigh
     if (bytes.size() < 24 || std::memcmp(bytes.data(), signature, 8) != 0) return false;
     if (std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return false;
     auto be32 = [&](size_t at) {
-        return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) |
-               uint32_t(bytes[at + 3]);
+        return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) |
+               (uint32_t(bytes[at + 2]) << 8) | uint32_t(bytes[at + 3]);
     };
     uint32_t w = be32(16), h = be32(20);
     if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
@@ -42,7 +42,8 @@ bool decodePng(const std::vector<unsigned char>& bytes, int& width, int& height,
     return true;
 }
 
-bool writePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string* error) {
+bool writePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
+                 std::string* error) {
     if (width <= 0 || height <= 0 || rgb.size() < size_t(width) * size_t(height) * 3) {
         if (error) *error = "bad image size";
         return false;
@@ -81,7 +82,9 @@ Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<uint8_
     return texture;
 }
 
-Texture2D::~Texture2D() { releaseRendererData(); }
+Texture2D::~Texture2D() {
+    releaseRendererData();
+}
 
 const std::vector<uint8_t>& Texture2D::pixels() {
     if (!decoded_) {
@@ -156,10 +159,13 @@ Texture2D* TextureCache::textureForKey(const std::string& filename) const {
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 void TextureCache::releaseAllRendererData() {
-    for (auto& [name, texture] : textures_) texture->releaseRendererData();
+    for (auto& [name, texture] : textures_)
+        texture->releaseRendererData();
 }
 
 } // namespace eng

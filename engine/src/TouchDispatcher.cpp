@@ -6,7 +6,8 @@ namespace eng {
 
 void TouchDispatcher::addOneTouchHandler(OneTouchHandler* handler, int priority, bool swallows) {
     if (hasHandler(handler)) return;
-    oneHandlers_.push_back(std::make_shared<OneEntry>(OneEntry{handler, priority, swallows, nextOrder_++, {}}));
+    oneHandlers_.push_back(
+        std::make_shared<OneEntry>(OneEntry{handler, priority, swallows, nextOrder_++, {}}));
     needsSort_ = true;
 }
 
@@ -68,8 +69,10 @@ void TouchDispatcher::dispatch(TouchPhase phase, const TouchSet& touches) {
                     entry->handler->onTouchMoved(touch);
                 } else {
                     entry->claimed.erase(it);
-                    if (phase == TouchPhase::Ended) entry->handler->onTouchEnded(touch);
-                    else entry->handler->onTouchCancelled(touch);
+                    if (phase == TouchPhase::Ended)
+                        entry->handler->onTouchEnded(touch);
+                    else
+                        entry->handler->onTouchCancelled(touch);
                 }
             }
             if (claimed && entry->swallows) {
@@ -83,10 +86,18 @@ void TouchDispatcher::dispatch(TouchPhase phase, const TouchSet& touches) {
     for (auto& entry : allHandlers) {
         if (entry->dead) continue;
         switch (phase) {
-        case TouchPhase::Began: entry->handler->onTouchesBegan(remaining); break;
-        case TouchPhase::Moved: entry->handler->onTouchesMoved(remaining); break;
-        case TouchPhase::Ended: entry->handler->onTouchesEnded(remaining); break;
-        case TouchPhase::Cancelled: entry->handler->onTouchesCancelled(remaining); break;
+        case TouchPhase::Began:
+            entry->handler->onTouchesBegan(remaining);
+            break;
+        case TouchPhase::Moved:
+            entry->handler->onTouchesMoved(remaining);
+            break;
+        case TouchPhase::Ended:
+            entry->handler->onTouchesEnded(remaining);
+            break;
+        case TouchPhase::Cancelled:
+            entry->handler->onTouchesCancelled(remaining);
+            break;
         }
     }
 }

@@ -45,13 +45,18 @@ bool EngineHarness::logged(const std::string& fragment) const {
     return false;
 }
 
-void EngineHarness::frame() { eng::Director::instance().mainLoop(kFrameSeconds); }
-
-void EngineHarness::frames(int count) {
-    for (int i = 0; i < count; ++i) frame();
+void EngineHarness::frame() {
+    eng::Director::instance().mainLoop(kFrameSeconds);
 }
 
-void EngineHarness::advance(double seconds) { frames(int(std::lround(seconds / kFrameSeconds))); }
+void EngineHarness::frames(int count) {
+    for (int i = 0; i < count; ++i)
+        frame();
+}
+
+void EngineHarness::advance(double seconds) {
+    frames(int(std::lround(seconds / kFrameSeconds)));
+}
 
 void EngineHarness::queue(eng::TouchPhase phase, const std::vector<std::pair<int, Vec2>>& fingers) {
     eng::Director& director = eng::Director::instance();
@@ -64,13 +69,27 @@ void EngineHarness::queue(eng::TouchPhase phase, const std::vector<std::pair<int
     frame();
 }
 
-void EngineHarness::touchDown(int finger, Vec2 point) { queue(eng::TouchPhase::Began, {{finger, point}}); }
-void EngineHarness::touchMove(int finger, Vec2 point) { queue(eng::TouchPhase::Moved, {{finger, point}}); }
-void EngineHarness::touchUp(int finger, Vec2 point) { queue(eng::TouchPhase::Ended, {{finger, point}}); }
-void EngineHarness::touchCancel(int finger, Vec2 point) { queue(eng::TouchPhase::Cancelled, {{finger, point}}); }
-void EngineHarness::touchesDown(const std::vector<std::pair<int, Vec2>>& f) { queue(eng::TouchPhase::Began, f); }
-void EngineHarness::touchesMove(const std::vector<std::pair<int, Vec2>>& f) { queue(eng::TouchPhase::Moved, f); }
-void EngineHarness::touchesUp(const std::vector<std::pair<int, Vec2>>& f) { queue(eng::TouchPhase::Ended, f); }
+void EngineHarness::touchDown(int finger, Vec2 point) {
+    queue(eng::TouchPhase::Began, {{finger, point}});
+}
+void EngineHarness::touchMove(int finger, Vec2 point) {
+    queue(eng::TouchPhase::Moved, {{finger, point}});
+}
+void EngineHarness::touchUp(int finger, Vec2 point) {
+    queue(eng::TouchPhase::Ended, {{finger, point}});
+}
+void EngineHarness::touchCancel(int finger, Vec2 point) {
+    queue(eng::TouchPhase::Cancelled, {{finger, point}});
+}
+void EngineHarness::touchesDown(const std::vector<std::pair<int, Vec2>>& f) {
+    queue(eng::TouchPhase::Began, f);
+}
+void EngineHarness::touchesMove(const std::vector<std::pair<int, Vec2>>& f) {
+    queue(eng::TouchPhase::Moved, f);
+}
+void EngineHarness::touchesUp(const std::vector<std::pair<int, Vec2>>& f) {
+    queue(eng::TouchPhase::Ended, f);
+}
 
 void EngineHarness::tap(Vec2 point, int finger) {
     touchDown(finger, point);

@@ -327,7 +327,8 @@ class Animation : public Ref {
 public:
     static Animation* create(const std::vector<std::string>& pictureFiles, double secondsPerFrame,
                              unsigned loops = 1);
-    static Animation* create(const std::vector<Texture2D*>& frames, double secondsPerFrame, unsigned loops = 1);
+    static Animation* create(const std::vector<Texture2D*>& frames, double secondsPerFrame,
+                             unsigned loops = 1);
     const std::vector<RefPtr<Texture2D>>& frames() const { return frames_; }
     double secondsPerFrame() const { return secondsPerFrame_; }
     unsigned loops() const { return loops_; }

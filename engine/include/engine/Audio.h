@@ -53,7 +53,14 @@ private:
 // Records every request, for tests: what a player would have heard, in order.
 class RecordingAudioBackend : public AudioBackend {
 public:
-    enum class Kind { MusicStarted, MusicStopped, MusicVolume, EffectStarted, EffectStopped, AllEffectsStopped };
+    enum class Kind {
+        MusicStarted,
+        MusicStopped,
+        MusicVolume,
+        EffectStarted,
+        EffectStopped,
+        AllEffectsStopped
+    };
     struct Event {
         Kind kind;
         std::string file;

@@ -99,8 +99,8 @@ private:
 
     Size winSize_;
     bool hasView_ = false;
-    Scene* runningScene_ = nullptr; // retained
-    Scene* nextScene_ = nullptr;    // retained
+    Scene* runningScene_ = nullptr;  // retained
+    Scene* nextScene_ = nullptr;     // retained
     std::vector<Scene*> sceneStack_; // retained, includes runningScene_ at the back
     bool nextIsPush_ = false;
     bool popRequested_ = false;

@@ -19,7 +19,7 @@ struct LogLine {
 
 using LogSink = std::function<void(const LogLine&)>;
 
-void setLogSink(LogSink sink);    // null restores the default (stderr)
+void setLogSink(LogSink sink); // null restores the default (stderr)
 void setLogMinimumLevel(LogLevel level);
 void logMessage(LogLevel level, std::string_view tag, std::string_view message);
 void logf(LogLevel level, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));

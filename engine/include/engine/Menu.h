@@ -35,7 +35,6 @@ public:
     MenuItem() = default;
 
 protected:
-
 private:
     MenuCallback callback_;
     bool enabled_ = true;
@@ -68,7 +67,6 @@ public:
     MenuItemImage() = default;
 
 protected:
-
 private:
     Sprite* replaceImage(Sprite* old, const std::string& picture);
     void updateImagesVisibility();

@@ -62,7 +62,9 @@ public:
     // (0,0) is the lower-left corner of the content, (1,1) the upper-right.
     void setAnchorPoint(Vec2 anchor);
     Vec2 getAnchorPoint() const { return anchor_; }
-    Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
+    Vec2 getAnchorPointInPoints() const {
+        return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+    }
     virtual void setContentSize(Size size);
     Size getContentSize() const { return contentSize_; }
     // When set, the position names the lower-left corner and the anchor is only the pivot of

@@ -43,8 +43,7 @@ private:
 };
 
 // Owning handle used inside the engine (children lists, caches). Game code keeps plain pointers.
-template <class T>
-class RefPtr {
+template <class T> class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(T* p) : ptr_(p) {
@@ -71,8 +70,7 @@ private:
 };
 
 // The `create()` idiom: allocate, initialise, autorelease; null (and nothing leaked) if init fails.
-template <class T, class... Args>
-T* createAutoreleased(Args&&... args) {
+template <class T, class... Args> T* createAutoreleased(Args&&... args) {
     T* object = new T();
     if (object->init(std::forward<Args>(args)...)) {
         object->autorelease();

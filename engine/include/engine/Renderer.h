@@ -13,8 +13,8 @@ namespace eng {
 class Texture2D;
 
 struct Vertex {
-    float x, y;       // window pixels, origin bottom-left
-    float u, v;       // texture coordinates, (0,0) top-left of the picture
+    float x, y; // window pixels, origin bottom-left
+    float u, v; // texture coordinates, (0,0) top-left of the picture
     uint8_t r, g, b, a;
 };
 
@@ -25,7 +25,8 @@ public:
     virtual ~Renderer() = default;
     virtual void beginFrame(Color4F clearColor) = 0;
     // Triangles: every three vertices make one. A null texture draws solid colour.
-    virtual void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, BlendMode blend) = 0;
+    virtual void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
+                               BlendMode blend) = 0;
     virtual void endFrame() = 0;
     // Size of the drawing surface in pixels.
     virtual Size outputSize() const = 0;

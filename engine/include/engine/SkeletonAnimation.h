@@ -10,8 +10,8 @@
 
 namespace eng {
 
-struct SkeletonData;  // parsed skeleton and atlas
-struct SkeletonPose;  // current pose and animation tracks
+struct SkeletonData; // parsed skeleton and atlas
+struct SkeletonPose; // current pose and animation tracks
 
 class SkeletonAnimation : public Node {
 public:

@@ -35,7 +35,6 @@ public:
     Sprite() = default;
 
 protected:
-
 private:
     RefPtr<Texture2D> texture_;
     bool flippedX_ = false;

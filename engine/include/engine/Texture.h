@@ -18,7 +18,8 @@ namespace eng {
 class Texture2D : public Ref {
 public:
     // A texture made from RGBA pixels in memory (row 0 is the top row).
-    static Texture2D* createWithPixels(int width, int height, std::vector<uint8_t> rgba, std::string name = {});
+    static Texture2D* createWithPixels(int width, int height, std::vector<uint8_t> rgba,
+                                       std::string name = {});
 
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }

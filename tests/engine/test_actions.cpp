@@ -1,0 +1,144 @@
+// Actions: durations land exactly on their frame, time carries between steps, easings keep their
+// end points, and composite actions behave.
+#include "EngineHarness.h"
+
+#include <cmath>
+
+using testing_support::EngineTest;
+
+namespace {
+
+eng::Node* runningNode() {
+    eng::Scene* scene = eng::Scene::create();
+    eng::Node* node = eng::Node::create();
+    scene->addChild(node);
+    eng::Director& director = eng::Director::instance();
+    director.runWithScene(scene);
+    director.mainLoop(testing_support::kFrameSeconds); // a replaced scene becomes current at the frame's end
+    return node;
+}
+
+} // namespace
+
+TEST_F(EngineTest, MoveStandsOnItsTargetInTheFrameItsDurationEnds) {
+    eng::Node* node = runningNode();
+    node->runAction(eng::MoveTo::create(0.3, {300, 30}));
+    harness().frames(17);
+    EXPECT_LT(node->getPositionX(), 300.f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    harness().frame();
+    EXPECT_EQ(node->getPosition(), eng::Vec2(300, 30));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(EngineTest, SequenceCarriesTimeAndRepeatForeverDoesNotDrift) {
+    eng::Node* node = runningNode();
+    int calls = 0;
+    node->runAction(eng::RepeatForever::create(
+        eng::Sequence::create({eng::Place::create({0, 0}), eng::MoveBy::create(0.25, {100, 0}),
+                               eng::DelayTime::create(0.25), eng::CallFunc::create([&] { ++calls; })})));
+    // Ten cycles of 0.5 s: the call runs exactly at each cycle's end.
+    for (int cycle = 1; cycle <= 10; ++cycle) {
+        harness().frames(29);
+        EXPECT_EQ(calls, cycle - 1);
+        harness().frame();
+        EXPECT_EQ(calls, cycle);
+    }
+    harness().frames(15);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 100.f);
+}
+
+TEST_F(EngineTest, EachEasingKeepsItsEndPoints) {
+    for (eng::Easing curve :
+         {eng::Easing::Linear, eng::Easing::BackIn, eng::Easing::BackOut, eng::Easing::BackInOut,
+          eng::Easing::BounceIn, eng::Easing::BounceOut, eng::Easing::BounceInOut, eng::Easing::ExponentialIn,
+          eng::Easing::ExponentialOut, eng::Easing::ExponentialInOut, eng::Easing::SineInOut}) {
+        EXPECT_NEAR(eng::ease(curve, 0.0), 0.0, 1e-9) << int(curve);
+        EXPECT_NEAR(eng::ease(curve, 1.0), 1.0, 1e-9) << int(curve);
+    }
+    // Back easings overshoot; bounce never leaves [0, 1].
+    EXPECT_GT(eng::ease(eng::Easing::BackOut, 0.7), 1.0);
+    EXPECT_LT(eng::ease(eng::Easing::BackInOut, 0.1), 0.0);
+    for (double t = 0; t <= 1; t += 0.01) {
+        EXPECT_GE(eng::ease(eng::Easing::BounceInOut, t), -1e-9);
+        EXPECT_LE(eng::ease(eng::Easing::BounceInOut, t), 1 + 1e-9);
+    }
+    EXPECT_NEAR(eng::ease(eng::Easing::ExponentialOut, 0.5), 1 - std::pow(2.0, -5), 1e-12);
+}
+
+TEST_F(EngineTest, EasedSequenceRunsItsPartsAndEndsOnTheTarget) {
+    eng::Node* node = runningNode();
+    node->setPosition(371, 2000);
+    node->runAction(eng::EaseAction::create(
+        eng::Sequence::create({eng::DelayTime::create(0.3), eng::MoveTo::create(0.8, {371, 825})}),
+        eng::Easing::BounceInOut));
+    harness().advance(1.1);
+    EXPECT_EQ(node->getPosition(), eng::Vec2(371, 825));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(EngineTest, ScaleRotateFadeAndSpawnReachTheirEnds) {
+    eng::Node* node = runningNode();
+    node->runAction(eng::Spawn::create({eng::ScaleTo::create(0.5, 2.0f, 0.5f),
+                                        eng::RotateTo::create(0.2, -10), eng::FadeTo::create(0.4, 100)}));
+    harness().advance(0.2);
+    EXPECT_FLOAT_EQ(node->getRotation(), -10.f);
+    harness().advance(0.3);
+    EXPECT_FLOAT_EQ(node->getScaleX(), 2.0f);
+    EXPECT_FLOAT_EQ(node->getScaleY(), 0.5f);
+    EXPECT_EQ(node->getOpacity(), 100);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(EngineTest, ReverseUndoesARelativeAction) {
+    eng::Node* node = runningNode();
+    auto* rotate = eng::RotateBy::create(1, -2);
+    auto* jump = eng::JumpBy::create(0.5, {0, 0}, 2, 1);
+    node->runAction(eng::Sequence::create({rotate, rotate->reverse(), jump, jump->reverse()}));
+    harness().advance(1.0);
+    EXPECT_NEAR(node->getRotation(), -2.f, 1e-4);
+    harness().advance(1.0);
+    EXPECT_NEAR(node->getRotation(), 0.f, 1e-4);
+    harness().advance(1.0);
+    EXPECT_EQ(node->getPosition(), eng::Vec2(0, 0));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(EngineTest, StopAllActionsEndsEvenARepeatAndShowHideAreInstant) {
+    eng::Node* node = runningNode();
+    node->runAction(eng::RepeatForever::create(eng::RotateBy::create(1, 90)));
+    node->runAction(
+        eng::Sequence::create({eng::Hide::create(), eng::DelayTime::create(0.5), eng::Show::create()}));
+    harness().frame();
+    EXPECT_FALSE(node->isVisible());
+    harness().advance(0.5);
+    EXPECT_TRUE(node->isVisible());
+    node->stopAllActions();
+    float angle = node->getRotation();
+    harness().advance(1.0);
+    EXPECT_FLOAT_EQ(node->getRotation(), angle);
+}
+
+TEST_F(EngineTest, ActionAskedForDuringAFrameStartsCountingNextFrame) {
+    eng::Node* node = runningNode();
+    uint64_t startFrame = 0, endFrame = 0;
+    node->scheduleOnce(
+        [&](float) {
+            startFrame = eng::Director::instance().frameCount();
+            node->runAction(eng::Sequence::create({eng::DelayTime::create(0.5), eng::CallFunc::create([&] {
+                                                       endFrame = eng::Director::instance().frameCount();
+                                                   })}));
+        },
+        "start", 0.2f);
+    harness().advance(2.0);
+    EXPECT_EQ(endFrame - startFrame, 30u);
+}
+
+TEST_F(EngineTest, CallBackThatStopsItsOwnNodeEndsTheSequenceSafely) {
+    eng::Node* node = runningNode();
+    int after = 0;
+    node->runAction(eng::Sequence::create(
+        {eng::CallFunc::create([&] { node->stopAllActions(); }), eng::CallFunc::create([&] { ++after; })}));
+    harness().advance(0.1);
+    EXPECT_EQ(after, 0);
+}

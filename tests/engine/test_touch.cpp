@@ -1,0 +1,193 @@
+// Touch dispatch: who is offered a touch first, claiming and swallowing, sets for layers, and the
+// rules of standard menus.
+#include "EngineHarness.h"
+
+using eng::Vec2;
+using testing_support::EngineTest;
+
+namespace {
+
+class OneHandler : public eng::OneTouchHandler {
+public:
+    OneHandler(std::string name, std::vector<std::string>& log, bool claim)
+        : name_(std::move(name)), log_(log), claim_(claim) {}
+    bool onTouchBegan(eng::Touch*) override {
+        log_.push_back(name_ + ":began");
+        return claim_;
+    }
+    void onTouchMoved(eng::Touch*) override { log_.push_back(name_ + ":moved"); }
+    void onTouchEnded(eng::Touch*) override { log_.push_back(name_ + ":ended"); }
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+    bool claim_;
+};
+
+class SetLayer : public eng::Layer {
+public:
+    std::vector<size_t> beganSizes, endedSizes;
+    void onTouchesBegan(const eng::TouchSet& touches) override { beganSizes.push_back(touches.size()); }
+    void onTouchesEnded(const eng::TouchSet& touches) override { endedSizes.push_back(touches.size()); }
+};
+
+SetLayer* runSceneWithSetLayer() {
+    eng::Scene* scene = eng::Scene::create();
+    auto* layer = new SetLayer();
+    layer->init();
+    layer->autorelease();
+    layer->setTouchEnabled(true);
+    scene->addChild(layer);
+    eng::Director::instance().runWithScene(scene);
+    return layer;
+}
+
+} // namespace
+
+TEST_F(EngineTest, LowerPriorityFirstAndAmongEqualsTheLastRegisteredFirst) {
+    std::vector<std::string> log;
+    OneHandler a("a", log, false), b("b", log, false), c("c", log, false);
+    auto& dispatcher = eng::Director::instance().touchDispatcher();
+    dispatcher.addOneTouchHandler(&a, 0, false);
+    dispatcher.addOneTouchHandler(&b, 0, false);
+    dispatcher.addOneTouchHandler(&c, -128, false);
+    harness().touchDown(0, {10, 10});
+    EXPECT_EQ(log, (std::vector<std::string>{"c:began", "b:began", "a:began"}));
+}
+
+TEST_F(EngineTest, ClaimerHearsMovesAndEndAndASwallowerHidesTheTouchFromOthers) {
+    SetLayer* layer = runSceneWithSetLayer();
+    std::vector<std::string> log;
+    OneHandler watcher("watcher", log, true), swallower("swallower", log, true);
+    auto& dispatcher = eng::Director::instance().touchDispatcher();
+    dispatcher.addOneTouchHandler(&watcher, 0, false);
+    harness().drag({{10, 10}, {20, 20}}, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"watcher:began", "watcher:moved", "watcher:ended"}));
+    EXPECT_EQ(layer->beganSizes.size(), 1u) << "not swallowed: the layer sees it too";
+
+    log.clear();
+    dispatcher.addOneTouchHandler(&swallower, -10, true);
+    harness().tap({10, 10});
+    EXPECT_EQ(log, (std::vector<std::string>{"swallower:began", "swallower:ended"}));
+    EXPECT_EQ(layer->beganSizes.size(), 1u) << "swallowed: the layer saw nothing new";
+}
+
+TEST_F(EngineTest, LayersReceiveTheTouchesLeftOverAsOneSet) {
+    SetLayer* layer = runSceneWithSetLayer();
+    harness().touchesDown({{0, {10, 10}}, {1, {50, 50}}, {2, {90, 90}}});
+    harness().touchesUp({{0, {10, 10}}, {1, {50, 50}}, {2, {90, 90}}});
+    EXPECT_EQ(layer->beganSizes, std::vector<size_t>{3});
+    EXPECT_EQ(layer->endedSizes, std::vector<size_t>{3});
+}
+
+TEST_F(EngineTest, HandlerRemovedDuringDispatchHearsNothingMore) {
+    std::vector<std::string> log;
+    auto& dispatcher = eng::Director::instance().touchDispatcher();
+    OneHandler late("late", log, true);
+    struct Remover : eng::OneTouchHandler {
+        eng::TouchDispatcher* dispatcher;
+        OneHandler* victim;
+        bool onTouchBegan(eng::Touch*) override {
+            dispatcher->removeHandler(victim);
+            return false;
+        }
+    } remover;
+    remover.dispatcher = &dispatcher;
+    remover.victim = &late;
+    dispatcher.addOneTouchHandler(&late, 5, false);
+    dispatcher.addOneTouchHandler(&remover, 0, false);
+    harness().tap({1, 1});
+    EXPECT_TRUE(log.empty());
+}
+
+// ---- Standard menus
+
+namespace {
+
+struct MenuFixture {
+    eng::Menu* menu = nullptr;
+    eng::MenuItem* item = nullptr;
+    eng::Node* holder = nullptr;
+    int fired = 0;
+};
+
+MenuFixture buildMenuScene() {
+    MenuFixture f;
+    eng::Scene* scene = eng::Scene::create();
+    f.holder = eng::Node::create();
+    scene->addChild(f.holder);
+    f.item = eng::MenuItem::create([&fired = f.fired](eng::MenuItem*) { ++fired; });
+    f.item->setContentSize({100, 100});
+    f.item->setPosition(200, 200);
+    f.menu = eng::Menu::create({f.item});
+    f.menu->setPosition(0, 0);
+    f.holder->addChild(f.menu);
+    eng::Director::instance().runWithScene(scene);
+    return f;
+}
+
+} // namespace
+
+TEST_F(EngineTest, MenuFiresOnReleaseOverTheSameItemOnly) {
+    MenuFixture f = buildMenuScene();
+    int fired = 0;
+    f.item->setCallback([&](eng::MenuItem*) { ++fired; });
+
+    harness().touchDown(0, {200, 200});
+    EXPECT_EQ(fired, 0) << "nothing on touch-down";
+    EXPECT_TRUE(f.item->isSelected());
+    harness().touchUp(0, {210, 190});
+    EXPECT_EQ(fired, 1);
+
+    harness().touchDown(0, {200, 200});
+    harness().touchMove(0, {400, 400});
+    EXPECT_FALSE(f.item->isSelected());
+    harness().touchUp(0, {400, 400});
+    EXPECT_EQ(fired, 1) << "released outside the item";
+
+    harness().tap({400, 400});
+    EXPECT_EQ(fired, 1) << "a touch that misses every item is declined";
+}
+
+TEST_F(EngineTest, MenuDeclinesWhileHiddenByAnAncestorDisabledOrWithADisabledItem) {
+    MenuFixture f = buildMenuScene();
+    int fired = 0;
+    f.item->setCallback([&](eng::MenuItem*) { ++fired; });
+    SetLayer* below = new SetLayer();
+    below->init();
+    below->autorelease();
+    below->setTouchEnabled(true);
+    f.holder->getParent()->addChild(below);
+    harness().frame();
+
+    struct Case {
+        const char* what;
+        std::function<void()> apply, undo;
+    } cases[] = {
+        {"invisible ancestor", [&] { f.holder->setVisible(false); }, [&] { f.holder->setVisible(true); }},
+        {"disabled menu", [&] { f.menu->setEnabled(false); }, [&] { f.menu->setEnabled(true); }},
+        {"disabled item", [&] { f.item->setEnabled(false); }, [&] { f.item->setEnabled(true); }},
+        {"invisible menu", [&] { f.menu->setVisible(false); }, [&] { f.menu->setVisible(true); }},
+    };
+    for (auto& c : cases) {
+        c.apply();
+        size_t seenBelow = below->beganSizes.size();
+        harness().tap({200, 200});
+        EXPECT_EQ(fired, 0) << c.what;
+        EXPECT_EQ(below->beganSizes.size(), seenBelow + 1) << c.what << ": the touch goes on to the layer";
+        c.undo();
+    }
+    size_t seenBelow = below->beganSizes.size();
+    harness().tap({200, 200});
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(below->beganSizes.size(), seenBelow) << "a menu that takes a touch swallows it";
+}
+
+TEST_F(EngineTest, MenuItemHitAreaFollowsTheItemsScale) {
+    MenuFixture f = buildMenuScene();
+    int fired = 0;
+    f.item->setCallback([&](eng::MenuItem*) { ++fired; });
+    f.item->setScale(2.0f);
+    harness().tap({290, 290}); // inside only when scaled
+    EXPECT_EQ(fired, 1);
+}
