@@ -39,7 +39,6 @@ private:
 
     std::vector<std::unique_ptr<Entry>> entries_;
     uint64_t currentFrame_ = 0;
-    bool updating_ = false;
 };
 
 } // namespace eng
