@@ -183,6 +183,22 @@ TEST_F(EngineTest, MenuDeclinesWhileHiddenByAnAncestorDisabledOrWithADisabledIte
     EXPECT_EQ(below->beganSizes.size(), seenBelow) << "a menu that takes a touch swallows it";
 }
 
+TEST_F(EngineTest, MenuUnderAnAncestorScaledToZeroTakesNoTouch) {
+    MenuFixture f = buildMenuScene();
+    int fired = 0;
+    f.item->setCallback([&](eng::MenuItem*) { ++fired; });
+    // The item covers the menu's origin, where a collapsed transform would send every touch.
+    f.item->setPosition(0, 0);
+    f.menu->setPosition(200, 200);
+    f.holder->setScale(0);
+    harness().tap({600, 50});
+    harness().tap({200, 200});
+    EXPECT_EQ(fired, 0);
+    f.holder->setScale(1);
+    harness().tap({200, 200});
+    EXPECT_EQ(fired, 1);
+}
+
 TEST_F(EngineTest, MenuItemHitAreaFollowsTheItemsScale) {
     MenuFixture f = buildMenuScene();
     int fired = 0;
