@@ -57,6 +57,7 @@ struct GameState {
     bool Is_Panel_Done = false;
     bool Is_Plucker_State_1 = false;
     bool Is_Plucker_State = false;
+    int Plucker_State_1 = 0; // +1 for each thorn put into the hand; 2 once the thorn step is done
     int Plucker_State_2 = 0; // wound step: 6 not done, 5 done
     int Plucker_State_3 = 0; // spray step: 1 done
     int Plucker_State_4 = 0; // shower step: 1 done
@@ -123,6 +124,7 @@ struct GameState {
     bool isNail_ArtTextureChangeDone = false;
     bool isTattoNailChange = false;
     bool isNail_ShapeChangeDone = false;
+    bool isNail_TextureChangeDone = false; // cleared by the chooser before every shape change
 
     // ---- One-shot flags (nail 1, 2, 3, 4)
     bool particle_ColorStop = false, particle_ColorStop1 = false, particle_ColorStop2 = false,
