@@ -1,21 +1,40 @@
 // The doors hosts use to run the game: the same for the desktop window, the JNI library and tests.
+// Every door is meant for the host's rendering thread (the game thread, fixed by the latest
+// nativeInit); called from another thread, the work is queued and runs at the start of the next
+// frame. Frames themselves are driven by the host with eng::Director::instance().mainLoop(dt).
 #pragma once
+
+#include <functional>
+#include <string>
 
 namespace game {
 
 // The renderer's native init with the surface size in pixels. The first call in a process starts
-// the game; later calls (surface re-created) only restore graphics state.
+// the game; later calls (surface re-created) only restore graphics state: the running screen and
+// the game state stay as they are and no splash is shown.
 void nativeInit(int width, int height);
 void enterBackground();
 void enterForeground();
 
-// Host callbacks (queued onto the game thread when called from another thread).
+// Host callbacks.
 void onScaleMyView(const char* text);
 void onAdColonyAdAvailable();
 void onAdColonyVideoShown();
 void onSaveShareCallback();
 
-// Ends the running game and forgets all state (tests and shutdown).
+// The device language as a two-letter lower-case code (empty if the device has none); it is read
+// at launch and whenever the title screen is built.
+void setDeviceLanguageCode(const std::string& code);
+
+// Called after a re-created surface has been restored (the "event_come_to_foreground" moment):
+// a drawing backend re-creates what it keeps on the graphics context here.
+void setComeToForegroundListener(std::function<void()> listener);
+
+// True once the first native init has launched the game.
+bool isLaunched();
+
+// Ends the running game and forgets the game's state (tests and shutdown). The installed host
+// bridge and the engine's files, audio and settings stay as the host set them.
 void shutdown();
 
 } // namespace game

@@ -35,6 +35,9 @@ struct GameState {
     LanguageSelection* lang1 = nullptr; // popup opened on the title screen
     bool Is_Main_Screen = false;
     float ScalePixels = 100.0f;
+    // The shell's own bookkeeping: a view scale from the host arrived before any scene ran, and
+    // is applied when the first scene becomes current.
+    bool viewScaleWaitingForScene = false;
 
     // ---- Progress: which level buttons react
     bool phase1_Select = false;

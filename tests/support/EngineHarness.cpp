@@ -20,12 +20,23 @@ EngineHarness::EngineHarness() {
     char pattern[] = "/tmp/pawvella-test-XXXXXX";
     const char* made = ::mkdtemp(pattern);
     writableDir_ = made ? made : "/tmp";
+    connectEngine();
+    setWindowSize(768, 1024);
+}
+
+void EngineHarness::restartEngine() {
+    const eng::Size window = windowSize();
+    eng::resetEngine();
+    connectEngine();
+    setWindowSize(window.width, window.height);
+}
+
+void EngineHarness::connectEngine() {
     eng::FileUtils::instance().setResourceRoot(resourceDir());
     eng::FileUtils::instance().setWritablePath(writableDir_);
     auto audio = std::make_unique<eng::RecordingAudioBackend>();
     audio_ = audio.get();
     eng::AudioEngine::instance().setBackend(std::move(audio));
-    setWindowSize(768, 1024);
 }
 
 EngineHarness::~EngineHarness() {

@@ -21,6 +21,10 @@ public:
     EngineHarness(const EngineHarness&) = delete;
     EngineHarness& operator=(const EngineHarness&) = delete;
 
+    // Puts every engine singleton back to its first state while keeping the writable directory,
+    // as a new process on the same device would find it (a fresh audio recorder too).
+    void restartEngine();
+
     void setWindowSize(float width, float height);
     eng::Size windowSize() const { return eng::Director::instance().getWinSize(); }
     const std::string& writableDir() const { return writableDir_; }
@@ -51,6 +55,7 @@ public:
     void pressBack();
 
 private:
+    void connectEngine();
     void queue(eng::TouchPhase phase, const std::vector<std::pair<int, eng::Vec2>>& fingers);
     std::string writableDir_;
     eng::RecordingAudioBackend* audio_ = nullptr; // owned by the audio engine

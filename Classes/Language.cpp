@@ -1,0 +1,59 @@
+#include "Language.h"
+
+#include "GameState.h"
+
+#include "engine/Log.h"
+#include "engine/Settings.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+std::string& storedDeviceCode() {
+    static std::string code;
+    return code;
+}
+
+constexpr std::array<std::pair<std::string_view, int>, 10> kDeviceCodes{{
+    {"zh", kLanguageChineseSimplified},
+    {"fr", kLanguageFrench},
+    {"de", kLanguageGerman},
+    {"es", kLanguageSpanish},
+    {"ru", kLanguageRussian},
+    {"ko", kLanguageKorean},
+    {"ja", kLanguageJapanese},
+    {"nl", kLanguageDutch},
+    {"ar", kLanguageArabic},
+    {"hi", kLanguageHindi},
+}};
+} // namespace
+
+void setDeviceLanguageCode(std::string code) {
+    storedDeviceCode() = std::move(code);
+}
+const std::string& deviceLanguageCode() {
+    return storedDeviceCode();
+}
+
+int languageForDeviceCode(std::string_view code) {
+    for (const auto& [known, id] : kDeviceCodes)
+        if (code == known) return id;
+    return kLanguageEnglish;
+}
+
+int chooseGameLanguage() {
+    eng::Settings& settings = eng::Settings::instance();
+    int id = languageForDeviceCode(deviceLanguageCode());
+    if (settings.getBool(kIsLocalAppLanguageKey)) {
+        const int picked = settings.getInt(kMyMultiLanguageIDKey);
+        // Only the language popup writes the pick, so a value outside the table means a damaged
+        // file: follow the device rather than show no title at all.
+        if (picked >= 0 && picked < kLanguageCount)
+            id = picked;
+        else
+            eng::logf(eng::LogLevel::Warning, "Language", "Stored language %d is unknown; using the device's",
+                      picked);
+    }
+    gameState.LanguageID = id;
+    return id;
+}

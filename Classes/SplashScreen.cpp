@@ -1,0 +1,52 @@
+#include "SplashScreen.h"
+
+#include "Layout.h"
+#include "PlaceholderScene.h" // the title screen's stand-in until it exists
+#include "demoClass.h"
+
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Ref.h"
+
+namespace {
+constexpr float kSplashSeconds = 1.0f;
+constexpr float kTitleMusicVolume = 0.3f;
+
+eng::Scene* titleScene() {
+    return PlaceholderScene::scene("mainScreen_nail");
+}
+} // namespace
+
+eng::Scene* SplashScreen::scene() {
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(SplashScreen::create());
+    return scene;
+}
+
+SplashScreen* SplashScreen::create() {
+    return eng::createAutoreleased<SplashScreen>();
+}
+
+bool SplashScreen::init() {
+    if (!eng::Layer::init()) return false;
+
+    demoClass::NYMPromotion_HideMoreButton();
+    demoClass::NYMPromotion_ShowHomeScreenPopup(false);
+
+    const Layout layout;
+    splashPicture = eng::Sprite::create("Splash_ipad_Potrait@Normal.png");
+    splashPicture->setPosition(layout.W * 0.5f, layout.H * 0.5f);
+    splashPicture->setScale(layout.sx, layout.sy);
+    addChild(splashPicture);
+
+    scheduleOnce([this](float) { RunMyScene(); }, "RunMyScene", kSplashSeconds);
+    return true;
+}
+
+void SplashScreen::RunMyScene() {
+    // At this point of a launch the sound switch is always on, so the music starts unasked.
+    eng::AudioEngine& audio = eng::AudioEngine::instance();
+    audio.playBackgroundMusic("MAIN SCREEN.mp3", true);
+    audio.setBackgroundMusicVolume(kTitleMusicVolume);
+    eng::Director::instance().replaceScene(titleScene());
+}
