@@ -2,8 +2,9 @@
 // the sound switch says: a finished step is always acknowledged.
 #include "ParticleSetup.h"
 
+#include "Layout.h"
+
 #include "engine/Audio.h"
-#include "engine/Director.h"
 #include "engine/ParticleSystem.h"
 
 namespace {
@@ -26,9 +27,7 @@ void ParticleSetup::ResetParticle(bool complete, eng::Vec2 point, float delay) {
 
 void ParticleSetup::ResetTimer() {
     eng::AudioEngine& audio = eng::AudioEngine::instance();
-    eng::Size win = eng::Director::instance().getWinSize();
-    const float sx = win.width / 768.0f;
-    const float sy = win.height / 1024.0f;
+    const Layout layout;
 
     if (isCompleteBurst_) {
         // The celebration speaks over everything: whatever was still playing is cut off.
@@ -40,8 +39,8 @@ void ParticleSetup::ResetTimer() {
     eng::ParticleSystem* burst =
         eng::ParticleSystem::create(isCompleteBurst_ ? "Complete_Particle.plist" : "pop.plist");
     if (!burst) return;
-    burst->setScale(sx, sy);
-    burst->setPosition(isCompleteBurst_ ? eng::Vec2(win.width * 0.5f, win.height) : burstPoint_);
+    burst->setScale(layout.sx, layout.sy);
+    burst->setPosition(isCompleteBurst_ ? eng::Vec2(layout.W * 0.5f, layout.H) : burstPoint_);
     addChild(burst, isCompleteBurst_ ? kCelebrationZOrder : kPopZOrder);
     burst->resetSystem();
 }

@@ -1,8 +1,8 @@
 #include "SplashScreen.h"
 
 #include "Layout.h"
-#include "PlaceholderScene.h" // the title screen's stand-in until it exists
 #include "demoClass.h"
+#include "mainScreen_nail.h"
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -13,7 +13,7 @@ constexpr float kSplashSeconds = 1.0f;
 constexpr float kTitleMusicVolume = 0.3f;
 
 eng::Scene* titleScene() {
-    return PlaceholderScene::scene("mainScreen_nail");
+    return mainScreen_nail::scene();
 }
 } // namespace
 

@@ -5,7 +5,7 @@
 #include "GoogleAnalytics.h"
 #include "LanguageSelection.h"
 #include "Layout.h"
-#include "PhasePlaceholder.h"
+#include "PlaceholderScene.h"
 #include "demoClass.h"
 #include "mainScreen_nail.h"
 
@@ -17,18 +17,18 @@ using eng::Vec2;
 
 namespace {
 
-// The phase scenes.
+// The phase scenes; a phase not built yet is shown by a stand-in.
 eng::Scene* phase1Scene() {
-    return PhasePlaceholder::scene("Phase1Class");
+    return PlaceholderScene::scene("Phase1Class");
 }
 eng::Scene* phase2Scene() {
-    return PhasePlaceholder::scene("Phase2Class");
+    return PlaceholderScene::scene("Phase2Class");
 }
 eng::Scene* phase3Scene() {
-    return PhasePlaceholder::scene("Phase3Class");
+    return PlaceholderScene::scene("Phase3Class");
 }
 eng::Scene* phase4Scene() {
-    return PhasePlaceholder::scene("Phase4Class");
+    return PlaceholderScene::scene("Phase4Class");
 }
 
 constexpr int kPopupZOrder = 10000;

@@ -3,6 +3,7 @@
 
 #include "GameState.h"
 #include "GoogleAnalytics.h"
+#include "Language.h"
 #include "LanguageSelection.h"
 #include "Layout.h"
 #include "demoClass.h"

@@ -57,6 +57,7 @@ protected:
 };
 
 TEST_F(LanguageSelectionTest, PortraitLayout) {
+    REQUIRE_ASSET_PACK();
     harness().setWindowSize(1080, 1920);
     const float ax = 1080.0f / 768, ay = 1920.0f / 1024, a = (ax + ay) * 0.5f;
     clearHostCalls();
@@ -90,6 +91,7 @@ TEST_F(LanguageSelectionTest, PortraitLayout) {
 }
 
 TEST_F(LanguageSelectionTest, LandscapeLayoutOnALandscapeWindow) {
+    REQUIRE_ASSET_PACK();
     harness().setWindowSize(1920, 1080);
     const float ax = 1920.0f / 1024, ay = 1080.0f / 768, a = (ax + ay) * 0.5f;
     LanguageSelection* popup = openOnTitle();
@@ -123,6 +125,7 @@ TEST_F(LanguageSelectionTest, LandscapeLayoutOnALandscapeWindow) {
 }
 
 TEST_F(LanguageSelectionTest, ThePopupKeepsTouchesFromTheScreenBelow) {
+    REQUIRE_ASSET_PACK();
     LanguageSelection* popup = openOnTitle();
     ASSERT_NE(popup, nullptr);
     audio().clear();
@@ -179,6 +182,7 @@ TEST_F(LanguageSelectionTest, CloseParksThePopupAndGivesTheScreenBack) {
 }
 
 TEST_F(LanguageSelectionTest, PickFromTheLevelScreenLandsOnANewTitleInThatLanguage) {
+    REQUIRE_ASSET_PACK();
     LanguageSelection* popup = openOnLevel();
     ASSERT_NE(popup, nullptr);
     audio().clear();

@@ -1,8 +1,9 @@
-// Shared fixture of the title, level and language-popup tests: a fresh engine and game state, the
-// host calls the screens made, and helpers to start a screen and find the one now running.
+// Shared fixture of the title, level and language-popup tests: the game harness (a launched game,
+// fresh state, a recording host) plus helpers to start a screen right after launch, find the one
+// now running, and read what the screens show.
 #pragma once
 
-#include "EngineHarness.h"
+#include "GameHarness.h"
 #include "GameState.h"
 
 #include "engine/Engine.h"
@@ -10,39 +11,47 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+// Tests that read picture names or sizes need the generated asset pack; a build that has not
+// generated it yet skips them (a pack with a missing file still fails them).
+#define REQUIRE_ASSET_PACK()                                                                                 \
+    do {                                                                                                     \
+        if (!std::filesystem::is_directory(testing_support::resourceDir()))                                  \
+            GTEST_SKIP() << "the asset pack has not been generated in " << testing_support::resourceDir();   \
+    } while (0)
 
 namespace screen_tests {
 
 using eng::Vec2;
 
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public testing_support::GameTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    testing_support::GameHarness& harness() { return game(); }
+    eng::RecordingAudioBackend& audio() { return game().audio(); }
 
-    testing_support::EngineHarness& harness() { return *harness_; }
-    eng::RecordingAudioBackend& audio() { return harness_->audio(); }
-
-    // Host calls since the last clear, by the host's method name ("showMore", "mainScreenTrue",
-    // "call_multilang:8", "sendScreen:Pawvella_levelScreen", "SaveImageAndroidJNI", ...).
-    std::vector<std::string> hostCalls() const;
-    int hostCallCount(const std::string& call) const {
+    // Host calls since the last clear, as "method" or "method:argument" ("showMore",
+    // "call_multilang:8", "sendScreen:Pawvella_levelScreen", ...).
+    std::vector<std::string> hostCalls() { return game().host().calls(); }
+    // How often the host got exactly this call ("method" or "method:argument").
+    int hostCallCount(const std::string& call) {
         auto calls = hostCalls();
         return int(std::count(calls.begin(), calls.end(), call));
     }
-    void clearHostCalls();
+    void clearHostCalls() { game().host().clear(); }
 
-    // Runs a new `Screen::scene()` (the first scene, or in place of the running one) and one
-    // frame; returns the screen's layer.
+    // Launches the game if needed, then shows a new `Screen::scene()` in place of the running one
+    // and runs the frame of the change. Host calls and sounds of the launch are forgotten first,
+    // so what is recorded afterwards is the screen's own.
     template <class Screen> Screen* start() {
-        eng::Director& director = eng::Director::instance();
-        if (director.getRunningScene())
-            director.replaceScene(Screen::scene());
-        else
-            director.runWithScene(Screen::scene());
-        harness().frame();
+        if (!game().runningScene()) {
+            game().launch(game().windowSize().width, game().windowSize().height);
+            clearHostCalls();
+            audio().clear();
+        }
+        game().gotoScene(Screen::scene());
         return current<Screen>();
     }
     // The layer of the running scene if it is a `Screen`, else null.
@@ -63,11 +72,7 @@ protected:
     static std::string pictureOf(const eng::Sprite* sprite) {
         return sprite && sprite->getTexture() ? sprite->getTexture()->name() : std::string();
     }
-    // The effects started since the audio recorder was last cleared.
     int effectCount(const std::string& file) { return audio().effectCount(file); }
-
-private:
-    std::unique_ptr<testing_support::EngineHarness> harness_;
 };
 
 } // namespace screen_tests

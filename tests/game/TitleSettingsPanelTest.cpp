@@ -39,6 +39,7 @@ protected:
 };
 
 TEST_F(TitleSettingsPanelTest, BuiltFoldedUnderTheSettingsButton) {
+    REQUIRE_ASSET_PACK();
     harness().setWindowSize(1080, 1920);
     startTitle();
     const float sx = 1080.0f / 768, sy = 1920.0f / 1024, s = (sx + sy) * 0.5f;
@@ -120,6 +121,7 @@ TEST_F(TitleSettingsPanelTest, ShareDisablesForTwoSecondsAndClosingCancelsThat) 
 }
 
 TEST_F(TitleSettingsPanelTest, SoundSwitchChangesPicturesAndMusicVolumeAndAlwaysClicks) {
+    REQUIRE_ASSET_PACK();
     startTitle();
     tapStack();
     harness().advance(1.1);
@@ -162,7 +164,7 @@ TEST_F(TitleSettingsPanelTest, PictureThatCannotBeSavedIsNotShared) {
     clearHostCalls();
     tapItem(title->shareItem);
     EXPECT_EQ(effectCount("Other button.mp3"), 2);
-    EXPECT_EQ(hostCallCount("SaveImageAndroidJNI"), 0);
+    EXPECT_EQ(game().host().count("SaveImageAndroidJNI"), 0);
     EXPECT_TRUE(harness().logged("not sharing"));
     EXPECT_TRUE(title->settingItem->isVisible() && title->soundItem->isVisible() &&
                 title->shareItem->isVisible());
@@ -198,7 +200,7 @@ TEST_F(TitleSettingsPanelTest, SharedPictureIsTheWindowWithoutThePanel) {
     title->ShowSettingPanel();
     harness().touchUp(0, onWindow(title->shareItem));
 
-    EXPECT_EQ(hostCalls(), std::vector<std::string>{"SaveImageAndroidJNI"});
+    EXPECT_EQ(hostCalls(), std::vector<std::string>{"SaveImageAndroidJNI:Image_Save.png"});
     int width = 0, height = 0, refWidth = 0, refHeight = 0, panelWidth = 0, panelHeight = 0;
     std::vector<uint8_t> shared, reference, panel;
     ASSERT_TRUE(readPng(eng::FileUtils::instance().writablePath() + "Image_Save.png", width, height, shared));

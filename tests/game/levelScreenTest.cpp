@@ -2,7 +2,7 @@
 // phases, the way into each phase with its state, and the ways back to the title.
 #include "levelScreen.h"
 #include "LanguageSelection.h"
-#include "PhasePlaceholder.h"
+#include "PlaceholderScene.h"
 #include "ScreenTestSupport.h"
 #include "mainScreen_nail.h"
 
@@ -30,7 +30,7 @@ protected:
         eng::Scene* scene = eng::Director::instance().getRunningScene();
         if (!scene || scene->getChildren().empty()) return {};
         eng::Node* layer = scene->getChildren().front();
-        if (auto* placeholder = dynamic_cast<PhasePlaceholder*>(layer)) return placeholder->phaseName();
+        if (auto* placeholder = dynamic_cast<PlaceholderScene*>(layer)) return placeholder->screenName();
         std::string type = typeid(*layer).name();
         for (const char* phase : {"Phase1Class", "Phase2Class", "Phase3Class", "Phase4Class"})
             if (type.find(phase) != std::string::npos) return phase;
@@ -154,6 +154,21 @@ TEST_F(LevelScreenTest, LevelFlagsRaisedEarlierStayRaised) {
     harness().tap(centreOf(level->levelButtons[3]));
     harness().frame();
     EXPECT_EQ(runningPhase(), "Phase4Class");
+}
+
+TEST_F(LevelScreenTest, AFinishedPhaseStaysUnlockedAfterARestart) {
+    startLevel();
+    eng::Settings::instance().setInt(kCompletlevelKey, 1);
+    eng::Settings::instance().flush();
+    harness().relaunch();
+    EXPECT_FALSE(gameState.phase2_Select);
+    startLevel();
+    finishEntrance();
+    EXPECT_TRUE(gameState.phase2_Select);
+    EXPECT_FALSE(gameState.phase3_Select);
+    harness().tap(centreOf(level->levelButtons[1]));
+    harness().frame();
+    EXPECT_EQ(runningPhase(), "Phase2Class");
 }
 
 TEST_F(LevelScreenTest, EachPhaseIsEnteredWithItsOwnState) {

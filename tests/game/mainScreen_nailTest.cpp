@@ -26,6 +26,7 @@ protected:
 };
 
 TEST_F(TitleScreenTest, BuildResetsTheVisitStateAndGreetsTheHost) {
+    REQUIRE_ASSET_PACK();
     GameState& g = gameState;
     g.Is_Main_Screen = false;
     g.Is_Sound_On = false;
@@ -83,6 +84,7 @@ TEST_F(TitleScreenTest, TouchesDuringTheFirstHalfSecondAreIgnored) {
 }
 
 TEST_F(TitleScreenTest, HitAreasAreTheBoxesMovedUpBy44WindowPixels) {
+    REQUIRE_ASSET_PACK();
     struct Case {
         const char* what;
         float aboveBottom; // where the finger lands, relative to the button's bottom edge
@@ -155,7 +157,38 @@ TEST_F(TitleScreenTest, TheJingleIsLockedForASecondButTheTitleWobblesEveryTime) 
     EXPECT_EQ(effectCount("pawvella.mp3"), 2);
 }
 
+TEST_F(TitleScreenTest, TheSplashHandsOverToTheTitle) {
+    harness().skipSplash();
+    title = current<mainScreen_nail>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(gameState.Is_Main_Screen);
+}
+
+TEST_F(TitleScreenTest, WithoutAStoredPickTheTitleFollowsTheDeviceLanguage) {
+    REQUIRE_ASSET_PACK();
+    const struct {
+        const char* device;
+        const char* picture;
+    } cases[] = {{"fr", "French.png"}, {"ar", "Arabic.png"}, {"pt", "English.png"}, {"FR", "English.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        harness().setDeviceLanguage(c.device);
+        clearHostCalls();
+        ASSERT_NE(startTitle(), nullptr);
+        EXPECT_EQ(pictureOf(title->titlePicture), c.picture);
+        ASSERT_FALSE(hostCalls().empty());
+        EXPECT_EQ(hostCalls().front(), "call_multilang:" + std::to_string(gameState.LanguageID));
+    }
+    // Once the player has picked a language, it wins over the device.
+    eng::Settings::instance().setBool(kIsLocalAppLanguageKey, true);
+    eng::Settings::instance().setInt(kMyMultiLanguageIDKey, 6);
+    harness().setDeviceLanguage("fr");
+    ASSERT_NE(startTitle(), nullptr);
+    EXPECT_EQ(pictureOf(title->titlePicture), "Japanese.png");
+}
+
 TEST_F(TitleScreenTest, TitlePictureFollowsTheLanguage) {
+    REQUIRE_ASSET_PACK();
     for (int id = 0; id <= 10; ++id) {
         SCOPED_TRACE(id);
         eng::Settings::instance().setBool(kIsLocalAppLanguageKey, true);

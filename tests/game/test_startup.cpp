@@ -52,6 +52,7 @@ TEST_F(GameTest, ANewProcessStartsFromLaunchValuesNotLastRunsScale) {
 
 TEST_F(GameTest, SecondNativeInitKeepsScreenAndStateAndShowsNoSplash) {
     game().skipSplash();
+    game().advance(1.0); // past the title's jingle
     eng::Scene* screen = game().runningScene();
     gameState.isSoundOn = false;
     gameState.nailColor_Select = 7;
