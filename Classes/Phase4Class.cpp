@@ -1,0 +1,187 @@
+// Phase4Class: the dress-up room. Builds the room, the five category buttons that slide in from
+// the left, the level button and the kitten rig (Phase4Class_Rig.cpp); a category button opens the
+// item chooser, whose pick is applied by `CommonPopup::dressup_Change` (CommonPopup_Dressup.cpp).
+// This phase moves no progress counter: the player leaves whenever they like.
+#include "Phase4Class.h"
+
+#include "CommonPopup.h"
+#include "GameState.h"
+#include "GoogleAnalytics.h"
+#include "ParticleSetup.h"
+#include "SettingPanel.h"
+#include "demoClass.h"
+#include "levelScreen.h"
+
+namespace {
+
+float sx() { return eng::Director::instance().getWinSize().width / 768.0f; }
+float sy() { return eng::Director::instance().getWinSize().height / 1024.0f; }
+float layoutScale() { return (sx() + sy()) * 0.5f; }
+eng::Vec2 authored(float x, float y) { return {x * sx(), y * sy()}; }
+
+// Above everything else in the room, so a burst is never hidden behind a chooser.
+constexpr int kParticleZOrder = 1316134912;
+constexpr int kRoomZOrder = 1;
+constexpr int kToolZOrder = 502;
+constexpr int kChooserZOrder = 1000;
+constexpr int kSettingPanelZOrder = 1000;
+constexpr int kLevelMenuZOrder = 10000;
+
+struct CategoryButton {
+    const char* icon;
+    ChooserCategory category;
+    float slideDelay;    // seconds after the slide-in starts
+    float slideDuration; // seconds
+    float targetY;       // authored
+};
+constexpr CategoryButton kCategoryButtons[Phase4Class::kCategoryCount] = {
+    {"Phase4_BtnDress-up.png", ChooserCategory::DressScreen, 0.0f, 0.3f, 925},
+    {"Phase4_BtnCap.png", ChooserCategory::CapScreen, 0.3f, 0.5f, 747},
+    {"Phase4_BtnGlassess.png", ChooserCategory::GlassScreen, 0.5f, 0.5f, 576},
+    {"Phase4_BtnNeckles.png", ChooserCategory::BeltScreen, 0.7f, 0.5f, 399},
+    {"Phase4_BtnShoes.png", ChooserCategory::ShoesScreen, 0.9f, 0.5f, 220},
+};
+constexpr float kButtonColumnX = 118;   // authored
+constexpr float kButtonParkedX = -3000; // authored, off the left edge
+
+eng::Sprite* addRoomPicture(eng::Node* room, const char* picture, eng::Vec2 at) {
+    eng::Sprite* sprite = eng::Sprite::create(picture);
+    sprite->setScale(sx(), sy());
+    sprite->setPosition(at);
+    room->addChild(sprite, kRoomZOrder);
+    return sprite;
+}
+
+} // namespace
+
+eng::Scene* Phase4Class::scene() {
+    eng::Scene* scene = eng::Scene::create();
+    if (Phase4Class* layer = Phase4Class::create()) scene->addChild(layer);
+    return scene;
+}
+
+bool Phase4Class::init() {
+    if (!eng::Layer::init()) return false;
+    GameState& g = gameState;
+    const eng::Size win = eng::Director::instance().getWinSize();
+
+    demoClass::NYMPromotion_HideMoreButton();
+
+    settingPanel = SettingPanel::create();
+    if (settingPanel) {
+        settingPanel->setPosition(20000, 20000);
+        addChild(settingPanel, kSettingPanelZOrder);
+    }
+
+    setBackKeyEnabled(true);
+    GoogleAnalytics::sendScreen("Pawvella_Phase4Class");
+    setTouchEnabled(true);
+
+    if (g.isSoundOn) {
+        eng::AudioEngine::instance().playBackgroundMusic("MAIN SCREEN.mp3", true);
+        scheduleOnce([this](float) { phase4_instructionSound(); }, "phase4_instructionSound", 0.7f);
+    }
+
+    background = addRoomPicture(this, "Phase4_bg.png", {win.width * 0.5f, win.height * 0.5f});
+    particles = ParticleSetup::create();
+    if (particles) addChild(particles, kParticleZOrder);
+    g.common_Popup = CommonPopup::create();
+    if (g.common_Popup) addChild(g.common_Popup, kChooserZOrder);
+    sofa = addRoomPicture(this, "Phase4_sofa1.png", authored(638, 293));
+    lamps[0] = addRoomPicture(this, "phase4_light1_1.png", authored(290, 832));
+    lamps[1] = addRoomPicture(this, "phase4_light2.png", authored(368, 920));
+    lamps[2] = addRoomPicture(this, "phase4_light1_1.png", authored(554, 839));
+    lamps[2]->setFlippedX(true);
+    lamps[3] = addRoomPicture(this, "phase4_light2.png", authored(481, 920));
+    lamps[3]->setFlippedX(true);
+
+    auto onTool = [this](eng::MenuItem* item) { tool_MenuAction(item); };
+    for (int i = 0; i < kCategoryCount; ++i) {
+        toolButtons[i] = eng::MenuItemImage::create("Phase4_button.png", "", onTool);
+        toolButtons[i]->setScale(layoutScale());
+        toolButtons[i]->setTag(i + 1);
+        toolMenus[i] = eng::Menu::create({toolButtons[i]});
+        toolMenus[i]->setPosition(authored(kButtonParkedX, 118));
+        addChild(toolMenus[i], kToolZOrder);
+    }
+
+    scheduleOnce([this](float) { phase4_ButtonRunAction(); }, "phase4_ButtonRunAction", 0.5f);
+
+    for (int i = 0; i < kCategoryCount; ++i) {
+        // The icon lies over its button; the button comes first in the menu, so it takes the tap
+        // while it is enabled, and a disabled button leaves the (tagless, inert) icon to take it.
+        toolIcons[i] = eng::MenuItemImage::create(kCategoryButtons[i].icon, "", onTool);
+        toolIcons[i]->setScale(sx(), sy());
+        toolIcons[i]->setPosition(5, -5);
+        toolMenus[i]->addChild(toolIcons[i], kToolZOrder);
+    }
+
+    Character_Create(0, 0, 0);
+
+    levelItem = eng::MenuItemImage::create("menu_setting.png", "menu_setting.png",
+                                           [this](eng::MenuItem*) { method_level(); });
+    levelItem->setScale(layoutScale());
+    levelItem->setTag(kLevelTag);
+    levelMenu = eng::Menu::create({levelItem});
+    levelMenu->setPosition(authored(690, 950));
+    addChild(levelMenu, kLevelMenuZOrder);
+    return true;
+}
+
+// Category buttons
+
+void Phase4Class::phase4_ButtonRunAction() {
+    for (int i = 0; i < kCategoryCount; ++i) {
+        const CategoryButton& button = kCategoryButtons[i];
+        toolMenus[i]->runAction(eng::Sequence::create({
+            eng::DelayTime::create(button.slideDelay),
+            eng::MoveTo::create(button.slideDuration, authored(kButtonColumnX, button.targetY)),
+        }));
+    }
+}
+
+void Phase4Class::phase4_btnDesable() {
+    for (eng::MenuItemImage* button : toolButtons)
+        button->setEnabled(false);
+}
+
+void Phase4Class::phase4_btnEnable() {
+    for (eng::MenuItemImage* button : toolButtons)
+        button->setEnabled(true);
+}
+
+void Phase4Class::tool_MenuAction(eng::MenuItem* item) {
+    const int tag = item->getTag();
+    if (tag < 1 || tag > kCategoryCount) return; // the icons carry no tag
+    const int index = tag - 1;
+    gameState.common_Popup = CommonPopup::openCategory(this, gameState.common_Popup,
+                                                       kCategoryButtons[index].category, toolButtons[index],
+                                                       toolIcons[index], "phase4_btnDesable",
+                                                       [this] { phase4_btnDesable(); });
+}
+
+// Sounds
+
+void Phase4Class::phase4_instructionSound() {
+    if (gameState.isSoundOn) eng::AudioEngine::instance().playEffect("it's time for dress up.mp3");
+}
+
+void Phase4Class::phase4_AppreciationSound() {
+    // Praise is always heard, whatever the sound switch says.
+    static constexpr const char* kPraise[] = {"fantastic .mp3", "looks so cool .mp3", "good choice .mp3"};
+    const int r = int(gameRandom() % 10);
+    eng::AudioEngine::instance().playEffect(kPraise[r * 3 / 10]);
+}
+
+// Leaving
+
+void Phase4Class::method_level() {
+    eng::AudioEngine& audio = eng::AudioEngine::instance();
+    audio.stopAllEffects();
+    audio.playEffect("Other button.mp3");
+    setBackKeyEnabled(false);
+    setTouchEnabled(false);
+    eng::Director::instance().replaceScene(levelScreen::scene());
+}
+
+void Phase4Class::onBackKey() { eng::Director::instance().replaceScene(levelScreen::scene()); }
