@@ -96,6 +96,10 @@ public:
     // Scales the popup to 0 in 0.3 s; its buttons can no longer be hit.
     void shrink();
 
+    // Apply operation of the five dress-up categories (CommonPopup_Dressup.cpp): puts the chosen
+    // item on the kitten of the dress-up room, the popup's parent, or takes the worn one off.
+    void dressup_Change();
+
     eng::MenuItemImage* backgroundItem = nullptr;
     eng::Menu* backgroundMenu = nullptr;
     eng::MenuItemImage* closeItem = nullptr;

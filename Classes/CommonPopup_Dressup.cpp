@@ -12,48 +12,91 @@
 
 namespace {
 
-float sx() { return eng::Director::instance().getWinSize().width / 768.0f; }
-float sy() { return eng::Director::instance().getWinSize().height / 1024.0f; }
-float layoutScale() { return (sx() + sy()) * 0.5f; }
+float sx() {
+    return eng::Director::instance().getWinSize().width / 768.0f;
+}
+float sy() {
+    return eng::Director::instance().getWinSize().height / 1024.0f;
+}
+float layoutScale() {
+    return (sx() + sy()) * 0.5f;
+}
 
 struct DressupCategory {
     bool GameState::*flag;
     int GameState::*selection;
     bool GameState::*worn;
     eng::Sprite* Phase4Class::*sprite;
-    const char* picture; // filled with the item number
-    int lastWearable;    // items 1 … lastWearable are put on
-    int defaultItem;     // the item that brings back the kitten's own necklace; 0: none
-    int takeOffItem;     // the item that takes the worn one off
+    const char* picture;  // filled with the item number
+    int lastWearable;     // items 1 … lastWearable are put on
+    int defaultItem;      // the item that brings back the kitten's own necklace; 0: none
+    int takeOffItem;      // the item that takes the worn one off
     eng::Vec2 burstPoint; // authored
 };
 
 // In the order of the room's buttons (tag 1 to 5).
 const DressupCategory kDressupCategories[Phase4Class::kCategoryCount] = {
-    {&GameState::phase4_DressScreen, &GameState::dressTag_Select, &GameState::DressMaintain,
-     &Phase4Class::dressSprite, "char_Dress_Screen1_%d.png", 9, 0, 10, {511, 398}},
-    {&GameState::phase4_CapScreen, &GameState::capTag_Select, &GameState::CapMaintain, &Phase4Class::capSprite,
-     "char_Cap_Screen%d.png", 9, 0, 10, {457, 657}},
-    {&GameState::phase4_GlassScreen, &GameState::glassTag_Select, &GameState::GlassMaintain,
-     &Phase4Class::glassesSprite, "char_Glass_Screen%d.png", 6, 0, 7, {468, 555}},
-    {&GameState::phase4_BeltScreen, &GameState::beltTag_Select, &GameState::BeltMaintain, &Phase4Class::beltSprite,
-     "char_Belt_Screen%d.png", 7, 8, 9, {478, 427}},
-    {&GameState::phase4_ShoesScreen, &GameState::shoesTag_Select, &GameState::ShoesMaintain,
-     &Phase4Class::shoesSprite, "char_Shoes_Screen%d.png", 8, 0, 9, {487, 292}},
+    {&GameState::phase4_DressScreen,
+     &GameState::dressTag_Select,
+     &GameState::DressMaintain,
+     &Phase4Class::dressSprite,
+     "char_Dress_Screen1_%d.png",
+     9,
+     0,
+     10,
+     {511, 398}},
+    {&GameState::phase4_CapScreen,
+     &GameState::capTag_Select,
+     &GameState::CapMaintain,
+     &Phase4Class::capSprite,
+     "char_Cap_Screen%d.png",
+     9,
+     0,
+     10,
+     {457, 657}},
+    {&GameState::phase4_GlassScreen,
+     &GameState::glassTag_Select,
+     &GameState::GlassMaintain,
+     &Phase4Class::glassesSprite,
+     "char_Glass_Screen%d.png",
+     6,
+     0,
+     7,
+     {468, 555}},
+    {&GameState::phase4_BeltScreen,
+     &GameState::beltTag_Select,
+     &GameState::BeltMaintain,
+     &Phase4Class::beltSprite,
+     "char_Belt_Screen%d.png",
+     7,
+     8,
+     9,
+     {478, 427}},
+    {&GameState::phase4_ShoesScreen,
+     &GameState::shoesTag_Select,
+     &GameState::ShoesMaintain,
+     &Phase4Class::shoesSprite,
+     "char_Shoes_Screen%d.png",
+     8,
+     0,
+     9,
+     {487, 292}},
 };
 constexpr int kNecklace = 3;
 constexpr int kDress = 0;
 
 // The picture name with the item number in place of its "%d".
 std::string numbered(std::string pattern, int number) {
-    if (size_t at = pattern.find("%d"); at != std::string::npos) pattern.replace(at, 2, std::to_string(number));
+    if (size_t at = pattern.find("%d"); at != std::string::npos)
+        pattern.replace(at, 2, std::to_string(number));
     return pattern;
 }
 
 void celebrate(Phase4Class& room, const DressupCategory& category) {
     room.phase4_AppreciationSound();
     if (room.particles)
-        room.particles->ResetParticle(false, {category.burstPoint.x * sx(), category.burstPoint.y * sy()}, 0.3f);
+        room.particles->ResetParticle(false, {category.burstPoint.x * sx(), category.burstPoint.y * sy()},
+                                      0.3f);
 }
 
 } // namespace

@@ -14,10 +14,18 @@
 
 namespace {
 
-float sx() { return eng::Director::instance().getWinSize().width / 768.0f; }
-float sy() { return eng::Director::instance().getWinSize().height / 1024.0f; }
-float layoutScale() { return (sx() + sy()) * 0.5f; }
-eng::Vec2 authored(float x, float y) { return {x * sx(), y * sy()}; }
+float sx() {
+    return eng::Director::instance().getWinSize().width / 768.0f;
+}
+float sy() {
+    return eng::Director::instance().getWinSize().height / 1024.0f;
+}
+float layoutScale() {
+    return (sx() + sy()) * 0.5f;
+}
+eng::Vec2 authored(float x, float y) {
+    return {x * sx(), y * sy()};
+}
 
 // Above everything else in the room, so a burst is never hidden behind a chooser.
 constexpr int kParticleZOrder = 1316134912;
@@ -154,10 +162,9 @@ void Phase4Class::tool_MenuAction(eng::MenuItem* item) {
     const int tag = item->getTag();
     if (tag < 1 || tag > kCategoryCount) return; // the icons carry no tag
     const int index = tag - 1;
-    gameState.common_Popup = CommonPopup::openCategory(this, gameState.common_Popup,
-                                                       kCategoryButtons[index].category, toolButtons[index],
-                                                       toolIcons[index], "phase4_btnDesable",
-                                                       [this] { phase4_btnDesable(); });
+    gameState.common_Popup = CommonPopup::openCategory(
+        this, gameState.common_Popup, kCategoryButtons[index].category, toolButtons[index], toolIcons[index],
+        "phase4_btnDesable", [this] { phase4_btnDesable(); });
 }
 
 // Sounds
@@ -184,4 +191,6 @@ void Phase4Class::method_level() {
     eng::Director::instance().replaceScene(levelScreen::scene());
 }
 
-void Phase4Class::onBackKey() { eng::Director::instance().replaceScene(levelScreen::scene()); }
+void Phase4Class::onBackKey() {
+    eng::Director::instance().replaceScene(levelScreen::scene());
+}

@@ -8,16 +8,25 @@
 
 #include "GameState.h"
 
-
 namespace {
 
 // Layout of the authored 768 x 1024 canvas in the current window.
-float sx() { return eng::Director::instance().getWinSize().width / 768.0f; }
-float sy() { return eng::Director::instance().getWinSize().height / 1024.0f; }
-float layoutScale() { return (sx() + sy()) * 0.5f; }
-eng::Vec2 authored(float x, float y) { return {x * sx(), y * sy()}; }
+float sx() {
+    return eng::Director::instance().getWinSize().width / 768.0f;
+}
+float sy() {
+    return eng::Director::instance().getWinSize().height / 1024.0f;
+}
+float layoutScale() {
+    return (sx() + sy()) * 0.5f;
+}
+eng::Vec2 authored(float x, float y) {
+    return {x * sx(), y * sy()};
+}
 // k authored units upwards (negative: downwards), in window pixels.
-eng::Vec2 unitsUp(float k) { return {0, k * sy()}; }
+eng::Vec2 unitsUp(float k) {
+    return {0, k * sy()};
+}
 
 constexpr double kExpressionPeriod = 3.0;
 constexpr double kRelaxDelay = 1.0;
@@ -29,7 +38,8 @@ constexpr const char* kNormalMouth = "dressup_normle.png";
 
 // The picture name with the item number in place of its "%d".
 std::string numbered(std::string pattern, int number) {
-    if (size_t at = pattern.find("%d"); at != std::string::npos) pattern.replace(at, 2, std::to_string(number));
+    if (size_t at = pattern.find("%d"); at != std::string::npos)
+        pattern.replace(at, 2, std::to_string(number));
     return pattern;
 }
 
@@ -48,7 +58,8 @@ eng::FiniteTimeAction* easedMoveTo(double seconds, eng::Vec2 target) {
 
 } // namespace
 
-eng::Sprite* Phase4Class::addRigPart(eng::Node* layer, const std::string& picture, int z, eng::Vec2 authoredPoint) {
+eng::Sprite* Phase4Class::addRigPart(eng::Node* layer, const std::string& picture, int z,
+                                     eng::Vec2 authoredPoint) {
     eng::Sprite* part = eng::Sprite::create(picture);
     part->setScale(sx(), sy());
     part->setPosition(authored(authoredPoint.x, authoredPoint.y));
@@ -76,15 +87,18 @@ void Phase4Class::Character_Create(float x, float y, int /*mode*/) {
 
     bodySprite = addRigPart(bodyLayer, "dressup_body.png", 1, {504, 366});
     // The dress pictures carry an extra "1_" before the item number.
-    dressSprite = addRigPart(bodyLayer, numbered("char_Dress_Screen1_%d.png", g.dressTag_Select), 2, {484, 407});
+    dressSprite =
+        addRigPart(bodyLayer, numbered("char_Dress_Screen1_%d.png", g.dressTag_Select), 2, {484, 407});
     dressSprite->setVisible(g.DressMaintain);
     capSprite = addRigPart(faceLayer, numbered("char_Cap_Screen%d.png", g.capTag_Select), 10, {462, 603});
     capSprite->setVisible(g.CapMaintain);
-    glassesSprite = addRigPart(faceLayer, numbered("char_Glass_Screen%d.png", g.glassTag_Select), 9, {465, 555});
+    glassesSprite =
+        addRigPart(faceLayer, numbered("char_Glass_Screen%d.png", g.glassTag_Select), 9, {465, 555});
     glassesSprite->setVisible(g.GlassMaintain);
     beltSprite = addRigPart(bodyLayer, numbered("char_Belt_Screen%d.png", g.beltTag_Select), 3, {486, 439});
     beltSprite->setVisible(g.BeltMaintain);
-    shoesSprite = addRigPart(bodyLayer, numbered("char_Shoes_Screen%d.png", g.shoesTag_Select), 1, {487, 298});
+    shoesSprite =
+        addRigPart(bodyLayer, numbered("char_Shoes_Screen%d.png", g.shoesTag_Select), 1, {487, 298});
     shoesSprite->setVisible(g.ShoesMaintain);
     tailSprite = addRigPart(bodyLayer, "dressup_tail.png", 0, {664, 345});
     tailSprite->setAnchorPoint({0.9f, 0.1f});
@@ -99,8 +113,10 @@ void Phase4Class::Character_Create(float x, float y, int /*mode*/) {
     leftEyeball = addRigPart(faceLayer, "dressup_char1_eyeball_L.png", 4, {418, 548});
     rightEyeball = addRigPart(faceLayer, "dressup_char1_eyeball_R.png", 4, {511, 547});
     mouthSprite = addRigPart(faceLayer, kHappyMouth, 8, {467, 492});
-    // The necklace the kitten wears when no other one has been chosen.
+    // The necklace the kitten wears when no other one has been chosen. A chosen one replaces it
+    // here just as it does when it is put on, so the kitten never wears two at once.
     defaultBeltSprite = addRigPart(bodyLayer, "char_Belt_Screen8.png", 3, {482, 449});
+    defaultBeltSprite->setVisible(!g.BeltMaintain);
     leftEyebrow = addRigPart(faceLayer, "dressup_char1_eyebrow_R_1.png", 6, {421, 599});
     rightEyebrow = addRigPart(faceLayer, "dressup_char1_eyebrow_R_1 copy.png", 6, {507, 599});
     eyeTopSprite = addRigPart(faceLayer, "dressup_face_eye_top.png", 7, {469, 494});
@@ -149,18 +165,27 @@ void Phase4Class::showMouth(const char* picture) {
 // Expressions
 
 void Phase4Class::RandomExpression() {
-    for (eng::Node* part : {static_cast<eng::Node*>(leftEyelid), static_cast<eng::Node*>(rightEyelid), bodyLayer,
-                            faceLayer})
+    for (eng::Node* part :
+         {static_cast<eng::Node*>(leftEyelid), static_cast<eng::Node*>(rightEyelid), bodyLayer, faceLayer})
         part->stopAllActions();
     bodyLayer->setPosition(rest.bodyLayer);
     faceLayer->setPosition(rest.faceLayer);
 
     switch (gameRandom() % 6) {
-    case 0: RightEyeExpression(); break;
-    case 1: LeftEyeExpression(); break;
-    case 4: Happy_Expression_Left(); break;
-    case 5: Happy_Expression_Right(); break;
-    default: break; // 2 and 3: a plain blink this time
+    case 0:
+        RightEyeExpression();
+        break;
+    case 1:
+        LeftEyeExpression();
+        break;
+    case 4:
+        Happy_Expression_Left();
+        break;
+    case 5:
+        Happy_Expression_Right();
+        break;
+    default:
+        break; // 2 and 3: a plain blink this time
     }
     // A happy face has already asked for its own, later relaxation; that one stands.
     scheduleOnce([this](float) { NormalExpression(); }, "NormalExpression", kRelaxDelay);
@@ -199,16 +224,16 @@ void Phase4Class::BlinkingEyeExpression() {
     // Open, closed, closed, open: 0.8 s, ending on the picture the lids were built with.
     leftEyelid->stopAllActions();
     leftEyelid->setPosition(rest.leftEyelid);
-    leftEyelid->runAction(eng::Animate::create(eng::Animation::create(
-        {"dressup_char1_eye_ani_L_1.png", "dressup_char1_eye_ani_L_2.png", "dressup_char1_eye_ani_L_2.png",
-         "dressup_char1_eye_ani_L_1.png"},
-        0.2)));
+    leftEyelid->runAction(eng::Animate::create(
+        eng::Animation::create({"dressup_char1_eye_ani_L_1.png", "dressup_char1_eye_ani_L_2.png",
+                                "dressup_char1_eye_ani_L_2.png", "dressup_char1_eye_ani_L_1.png"},
+                               0.2)));
     rightEyelid->stopAllActions();
     rightEyelid->setPosition(rest.rightEyelid);
-    rightEyelid->runAction(eng::Animate::create(eng::Animation::create(
-        {"dressup_char1_eye_ani_R_1.png", "dressup_char1_eye_ani_R_2.png", "dressup_char1_eye_ani_R_2.png",
-         "dressup_char1_eye_ani_R_1.png"},
-        0.2)));
+    rightEyelid->runAction(eng::Animate::create(
+        eng::Animation::create({"dressup_char1_eye_ani_R_1.png", "dressup_char1_eye_ani_R_2.png",
+                                "dressup_char1_eye_ani_R_2.png", "dressup_char1_eye_ani_R_1.png"},
+                               0.2)));
 
     leftEyeball->stopAllActions();
     leftEyeball->setScale(layoutScale());
@@ -231,7 +256,8 @@ void Phase4Class::NormalExpression() {
     mouthSprite->setPosition(rest.mouthSprite);
     showMouth(kOpenMouth);
 
-    for (auto [brow, at] : {std::pair{leftEyebrow, rest.leftEyebrow}, std::pair{rightEyebrow, rest.rightEyebrow}}) {
+    for (auto [brow, at] :
+         {std::pair{leftEyebrow, rest.leftEyebrow}, std::pair{rightEyebrow, rest.rightEyebrow}}) {
         brow->stopAllActions();
         brow->setScale(0.9f * x, 0.9f * y);
         brow->setPosition(at + unitsUp(0.5f));
@@ -251,7 +277,8 @@ void Phase4Class::NormalExpression() {
         white->setPosition(at);
     }
 
-    for (auto [lid, at] : {std::pair{leftEyelid, rest.leftEyelid}, std::pair{rightEyelid, rest.rightEyelid}}) {
+    for (auto [lid, at] :
+         {std::pair{leftEyelid, rest.leftEyelid}, std::pair{rightEyelid, rest.rightEyelid}}) {
         lid->stopAllActions();
         lid->setPosition(at);
     }
@@ -312,7 +339,8 @@ static void playEyeExpression(Phase4Class& rig, const EyeExpressionStyle& style)
     brow->setPosition(style.leftBrowRelaxed ? rest.leftEyebrow : rest.rightEyebrow);
 
     static constexpr const char* kMouths[] = {kHappyMouth, kOpenMouth, kNormalMouth};
-    rig.mouthSprite->runAction(eng::Animate::create(eng::Animation::create({kMouths[gameRandom() % 3]}, 0.5)));
+    rig.mouthSprite->runAction(
+        eng::Animate::create(eng::Animation::create({kMouths[gameRandom() % 3]}, 0.5)));
 
     for (eng::Sprite* ball : {rig.leftEyeball, rig.rightEyeball}) {
         ball->stopAllActions();
@@ -341,8 +369,9 @@ void Phase4Class::Happy_Expression_Right() {
     faceLayer->runAction(eng::Sequence::create({
         eng::Spawn::create({eng::RotateBy::create(1.0, 0.7f), eng::MoveBy::create(0.5, unitsUp(-2))}),
         eng::DelayTime::create(1.5),
-        eng::Spawn::create({eng::EaseAction::create(eng::RotateBy::create(1.0, 1)->reverse(), eng::Easing::ExponentialOut),
-                            eng::MoveBy::create(1.0, unitsUp(2))}),
+        eng::Spawn::create(
+            {eng::EaseAction::create(eng::RotateBy::create(1.0, 1)->reverse(), eng::Easing::ExponentialOut),
+             eng::MoveBy::create(1.0, unitsUp(2))}),
     }));
     scheduleOnce([this](float) { NormalExpression(); }, "NormalExpression", kHappyRelaxDelay);
 }
