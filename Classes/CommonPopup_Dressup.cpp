@@ -5,22 +5,13 @@
 #include "CommonPopup.h"
 
 #include "GameState.h"
+#include "Layout.h"
 #include "ParticleSetup.h"
 #include "Phase4Class.h"
 
 #include <string>
 
 namespace {
-
-float sx() {
-    return eng::Director::instance().getWinSize().width / 768.0f;
-}
-float sy() {
-    return eng::Director::instance().getWinSize().height / 1024.0f;
-}
-float layoutScale() {
-    return (sx() + sy()) * 0.5f;
-}
 
 struct DressupCategory {
     bool GameState::*flag;
@@ -94,9 +85,7 @@ std::string numbered(std::string pattern, int number) {
 
 void celebrate(Phase4Class& room, const DressupCategory& category) {
     room.phase4_AppreciationSound();
-    if (room.particles)
-        room.particles->ResetParticle(false, {category.burstPoint.x * sx(), category.burstPoint.y * sy()},
-                                      0.3f);
+    if (room.particles) room.particles->ResetParticle(false, Layout().point(category.burstPoint), 0.3f);
 }
 
 } // namespace
@@ -142,7 +131,7 @@ void CommonPopup::dressup_Change() {
         room->categoryDone[kDress] = false;
         const float base = room->levelItem->getScale();
         room->levelItem->runAction(eng::RepeatForever::create(eng::Sequence::create({
-            eng::ScaleTo::create(1.0, base + 0.05f * layoutScale()),
+            eng::ScaleTo::create(1.0, base + 0.05f * Layout().S),
             eng::ScaleTo::create(1.0, base),
         })));
     }

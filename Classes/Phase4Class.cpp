@@ -7,25 +7,13 @@
 #include "CommonPopup.h"
 #include "GameState.h"
 #include "GoogleAnalytics.h"
+#include "Layout.h"
 #include "ParticleSetup.h"
 #include "SettingPanel.h"
 #include "demoClass.h"
 #include "levelScreen.h"
 
 namespace {
-
-float sx() {
-    return eng::Director::instance().getWinSize().width / 768.0f;
-}
-float sy() {
-    return eng::Director::instance().getWinSize().height / 1024.0f;
-}
-float layoutScale() {
-    return (sx() + sy()) * 0.5f;
-}
-eng::Vec2 authored(float x, float y) {
-    return {x * sx(), y * sy()};
-}
 
 // Above everything else in the room, so a burst is never hidden behind a chooser.
 constexpr int kParticleZOrder = 1316134912;
@@ -54,7 +42,8 @@ constexpr float kButtonParkedX = -3000; // authored, off the left edge
 
 eng::Sprite* addRoomPicture(eng::Node* room, const char* picture, eng::Vec2 at) {
     eng::Sprite* sprite = eng::Sprite::create(picture);
-    sprite->setScale(sx(), sy());
+    const Layout layout;
+    sprite->setScale(layout.sx, layout.sy);
     sprite->setPosition(at);
     room->addChild(sprite, kRoomZOrder);
     return sprite;
@@ -71,7 +60,7 @@ eng::Scene* Phase4Class::scene() {
 bool Phase4Class::init() {
     if (!eng::Layer::init()) return false;
     GameState& g = gameState;
-    const eng::Size win = eng::Director::instance().getWinSize();
+    const Layout layout;
 
     demoClass::NYMPromotion_HideMoreButton();
 
@@ -90,26 +79,26 @@ bool Phase4Class::init() {
         scheduleOnce([this](float) { phase4_instructionSound(); }, "phase4_instructionSound", 0.7f);
     }
 
-    background = addRoomPicture(this, "Phase4_bg.png", {win.width * 0.5f, win.height * 0.5f});
+    background = addRoomPicture(this, "Phase4_bg.png", {layout.W * 0.5f, layout.H * 0.5f});
     particles = ParticleSetup::create();
     if (particles) addChild(particles, kParticleZOrder);
     g.common_Popup = CommonPopup::create();
     if (g.common_Popup) addChild(g.common_Popup, kChooserZOrder);
-    sofa = addRoomPicture(this, "Phase4_sofa1.png", authored(638, 293));
-    lamps[0] = addRoomPicture(this, "phase4_light1_1.png", authored(290, 832));
-    lamps[1] = addRoomPicture(this, "phase4_light2.png", authored(368, 920));
-    lamps[2] = addRoomPicture(this, "phase4_light1_1.png", authored(554, 839));
+    sofa = addRoomPicture(this, "Phase4_sofa1.png", layout.point(638, 293));
+    lamps[0] = addRoomPicture(this, "phase4_light1_1.png", layout.point(290, 832));
+    lamps[1] = addRoomPicture(this, "phase4_light2.png", layout.point(368, 920));
+    lamps[2] = addRoomPicture(this, "phase4_light1_1.png", layout.point(554, 839));
     lamps[2]->setFlippedX(true);
-    lamps[3] = addRoomPicture(this, "phase4_light2.png", authored(481, 920));
+    lamps[3] = addRoomPicture(this, "phase4_light2.png", layout.point(481, 920));
     lamps[3]->setFlippedX(true);
 
     auto onTool = [this](eng::MenuItem* item) { tool_MenuAction(item); };
     for (int i = 0; i < kCategoryCount; ++i) {
         toolButtons[i] = eng::MenuItemImage::create("Phase4_button.png", "", onTool);
-        toolButtons[i]->setScale(layoutScale());
+        toolButtons[i]->setScale(layout.S);
         toolButtons[i]->setTag(i + 1);
         toolMenus[i] = eng::Menu::create({toolButtons[i]});
-        toolMenus[i]->setPosition(authored(kButtonParkedX, 118));
+        toolMenus[i]->setPosition(layout.point(kButtonParkedX, 118));
         addChild(toolMenus[i], kToolZOrder);
     }
 
@@ -119,7 +108,7 @@ bool Phase4Class::init() {
         // The icon lies over its button; the button comes first in the menu, so it takes the tap
         // while it is enabled, and a disabled button leaves the (tagless, inert) icon to take it.
         toolIcons[i] = eng::MenuItemImage::create(kCategoryButtons[i].icon, "", onTool);
-        toolIcons[i]->setScale(sx(), sy());
+        toolIcons[i]->setScale(layout.sx, layout.sy);
         toolIcons[i]->setPosition(5, -5);
         toolMenus[i]->addChild(toolIcons[i], kToolZOrder);
     }
@@ -128,10 +117,10 @@ bool Phase4Class::init() {
 
     levelItem = eng::MenuItemImage::create("menu_setting.png", "menu_setting.png",
                                            [this](eng::MenuItem*) { method_level(); });
-    levelItem->setScale(layoutScale());
+    levelItem->setScale(layout.S);
     levelItem->setTag(kLevelTag);
     levelMenu = eng::Menu::create({levelItem});
-    levelMenu->setPosition(authored(690, 950));
+    levelMenu->setPosition(layout.point(690, 950));
     addChild(levelMenu, kLevelMenuZOrder);
     return true;
 }
@@ -139,11 +128,12 @@ bool Phase4Class::init() {
 // Category buttons
 
 void Phase4Class::phase4_ButtonRunAction() {
+    const Layout layout;
     for (int i = 0; i < kCategoryCount; ++i) {
         const CategoryButton& button = kCategoryButtons[i];
         toolMenus[i]->runAction(eng::Sequence::create({
             eng::DelayTime::create(button.slideDelay),
-            eng::MoveTo::create(button.slideDuration, authored(kButtonColumnX, button.targetY)),
+            eng::MoveTo::create(button.slideDuration, layout.point(kButtonColumnX, button.targetY)),
         }));
     }
 }

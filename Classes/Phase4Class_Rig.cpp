@@ -7,25 +7,13 @@
 #include "Phase4Class.h"
 
 #include "GameState.h"
+#include "Layout.h"
 
 namespace {
 
-// Layout of the authored 768 x 1024 canvas in the current window.
-float sx() {
-    return eng::Director::instance().getWinSize().width / 768.0f;
-}
-float sy() {
-    return eng::Director::instance().getWinSize().height / 1024.0f;
-}
-float layoutScale() {
-    return (sx() + sy()) * 0.5f;
-}
-eng::Vec2 authored(float x, float y) {
-    return {x * sx(), y * sy()};
-}
 // k authored units upwards (negative: downwards), in window pixels.
 eng::Vec2 unitsUp(float k) {
-    return {0, k * sy()};
+    return {0, k * Layout().sy};
 }
 
 constexpr double kExpressionPeriod = 3.0;
@@ -61,8 +49,9 @@ eng::FiniteTimeAction* easedMoveTo(double seconds, eng::Vec2 target) {
 eng::Sprite* Phase4Class::addRigPart(eng::Node* layer, const std::string& picture, int z,
                                      eng::Vec2 authoredPoint) {
     eng::Sprite* part = eng::Sprite::create(picture);
-    part->setScale(sx(), sy());
-    part->setPosition(authored(authoredPoint.x, authoredPoint.y));
+    const Layout layout;
+    part->setScale(layout.sx, layout.sy);
+    part->setPosition(layout.point(authoredPoint));
     layer->addChild(part, z);
     return part;
 }
@@ -192,7 +181,8 @@ void Phase4Class::RandomExpression() {
 }
 
 void Phase4Class::BlinkingEyeExpression() {
-    const float x = sx(), y = sy();
+    const Layout layout;
+    const float x = layout.sx, y = layout.sy;
 
     faceSprite->stopAllActions();
     faceSprite->runAction(eng::ScaleTo::create(0.1, x, 0.99f * y));
@@ -236,15 +226,16 @@ void Phase4Class::BlinkingEyeExpression() {
                                0.2)));
 
     leftEyeball->stopAllActions();
-    leftEyeball->setScale(layoutScale());
+    leftEyeball->setScale(layout.S);
     leftEyeball->setPosition(rest.leftEyeball);
     rightEyeball->stopAllActions();
-    rightEyeball->setScale(layoutScale());
+    rightEyeball->setScale(layout.S);
     rightEyeball->setPosition(rest.rightEyeball);
 }
 
 void Phase4Class::NormalExpression() {
-    const float x = sx(), y = sy();
+    const Layout layout;
+    const float x = layout.sx, y = layout.sy;
 
     for (eng::Node* layer : {bodyLayer, faceLayer}) {
         layer->stopAllActions();
@@ -286,7 +277,7 @@ void Phase4Class::NormalExpression() {
     for (auto [ball, at] :
          {std::pair{leftEyeball, rest.leftEyeball}, std::pair{rightEyeball, rest.rightEyeball}}) {
         ball->stopAllActions();
-        ball->setScale(layoutScale());
+        ball->setScale(layout.S);
         ball->setPosition(at);
     }
 
@@ -304,7 +295,8 @@ struct EyeExpressionStyle {
 } // namespace
 
 static void playEyeExpression(Phase4Class& rig, const EyeExpressionStyle& style) {
-    const float x = sx(), y = sy();
+    const Layout layout;
+    const float x = layout.sx, y = layout.sy;
     auto& rest = rig.rest;
 
     // Two small hops on the spot.
@@ -349,11 +341,11 @@ static void playEyeExpression(Phase4Class& rig, const EyeExpressionStyle& style)
 }
 
 void Phase4Class::LeftEyeExpression() {
-    playEyeExpression(*this, {unitsUp(2), {0, 0}, true, layoutScale()});
+    playEyeExpression(*this, {unitsUp(2), {0, 0}, true, Layout().S});
 }
 
 void Phase4Class::RightEyeExpression() {
-    playEyeExpression(*this, {unitsUp(-2), unitsUp(-2), false, 0.9f * sx()});
+    playEyeExpression(*this, {unitsUp(-2), unitsUp(-2), false, 0.9f * Layout().sx});
 }
 
 void Phase4Class::Happy_Expression_Left() {

@@ -5,6 +5,7 @@
 #include "Phase4Fixture.h"
 
 #include "ParticleSetup.h"
+#include "SettingPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,11 @@ protected:
 };
 
 TEST_F(Phase4FlowTest, RoomOpensWithMusicVoiceAndButtonsSlidingIn) {
+    harness().host().clear();
     Phase4Class& room = enterPhase4();
+    const auto calls = harness().host().calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "hideMore"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "sendScreen:Pawvella_Phase4Class"), calls.end());
     ASSERT_FALSE(harness().audio().events().empty());
     EXPECT_EQ(eng::AudioEngine::instance().currentMusic(), "MAIN SCREEN.mp3");
     harness().advance(0.7 - 2.0 / 60);
@@ -150,6 +155,7 @@ TEST_F(Phase4FlowTest, RoomOpensWithMusicVoiceAndButtonsSlidingIn) {
         EXPECT_NEAR(room.toolMenus[i]->getPositionY(), column[i] * sy(), 1e-3f);
         EXPECT_TRUE(room.toolButtons[i]->isEnabled());
     }
+    EXPECT_EQ(room.settingPanel->getPosition(), Vec2(20000, 20000)); // parked, never shown
     EXPECT_EQ(room.levelItem->getTag(), 1001);
     EXPECT_FLOAT_EQ(room.levelItem->getScale(), S());
     EXPECT_NEAR(centreOf(room.levelItem).x, 690 * sx(), 1e-2f);
@@ -232,6 +238,26 @@ TEST_F(Phase4FlowTest, NecklaceEightBringsBackTheDefaultAndNineDoesTooWithoutPra
     Phase4Class& again = enterPhase4();
     EXPECT_TRUE(again.defaultBeltSprite->isVisible());
     EXPECT_FALSE(again.beltSprite->isVisible());
+}
+
+TEST_F(Phase4FlowTest, ClosingAChooserChangesNothingOnScreenButLeavesItsLastNumber) {
+    Phase4Class& room = enterAndWaitForButtons();
+    choose(room, 1, 4);
+    harness().advance(0.5);
+    CommonPopup& popup = openCategory(room, 1);
+    EXPECT_FALSE(room.toolButtons[0]->isEnabled());
+    tapNode(popup.closeItem);
+    harness().advance(0.5);
+    for (eng::MenuItemImage* button : room.toolButtons)
+        EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(pictureOf(room.capSprite), "char_Cap_Screen4.png");
+    EXPECT_FALSE(room.categoryDone[0]);
+    // Building the chooser ran the cap number up to its last item, and the worn cap is rebuilt
+    // from that number on the next visit.
+    EXPECT_EQ(gameState.capTag_Select, 10);
+    Phase4Class& again = enterPhase4();
+    EXPECT_TRUE(again.capSprite->isVisible());
+    EXPECT_EQ(pictureOf(again.capSprite), "char_Cap_Screen10.png");
 }
 
 TEST_F(Phase4FlowTest, TwoQuickTapsGiveOneChangeWithTheItemTappedLast) {

@@ -1,13 +1,14 @@
-// Shared fixture of the dress-up tests: a fresh game state, a tall window (so the horizontal and
-// vertical stretch differ and a mixed-up axis shows), the dress-up room as the running scene, and
-// helpers to tap nodes where they are drawn and to steer the game's random draws.
+// Shared fixture of the dress-up tests: the game launched as a host launches it, in a tall window
+// (so the horizontal and vertical stretch differ and a mixed-up axis shows), the dress-up room as
+// the running scene, and helpers to tap nodes where they are drawn and to steer the game's random
+// draws.
 #pragma once
 
 #include "CommonPopup.h"
 #include "GameState.h"
 #include "Phase4Class.h"
 
-#include "EngineHarness.h"
+#include "GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -19,43 +20,34 @@
 
 namespace phase4_testing {
 
-class Phase4Test : public testing_support::EngineTest {
+class Phase4Test : public testing_support::GameTest {
 protected:
     static constexpr float kWidth = 1080, kHeight = 1920;
 
     void SetUp() override {
-        EngineTest::SetUp();
-        resetGameState();
-        harness().setWindowSize(kWidth, kHeight);
+        GameTest::SetUp();
+        game().setWindowSize(kWidth, kHeight);
+        game().launch(kWidth, kHeight);
     }
+    testing_support::GameHarness& harness() { return game(); }
 
     float sx() const { return kWidth / 768.0f; }
     float sy() const { return kHeight / 1024.0f; }
     float S() const { return (sx() + sy()) * 0.5f; }
     eng::Vec2 authored(float x, float y) const { return {x * sx(), y * sy()}; }
 
-    // Makes the dress-up room the running scene (as the level screen does) and returns its layer.
+    // Makes the dress-up room the running scene (as the level screen does), runs its first frame
+    // and returns its layer.
     Phase4Class& enterPhase4() {
-        eng::Director& director = eng::Director::instance();
-        eng::Scene* scene = Phase4Class::scene();
-        if (director.getRunningScene())
-            director.replaceScene(scene);
-        else
-            director.runWithScene(scene);
-        harness().frame();
+        game().gotoScene(Phase4Class::scene());
+        game().frame();
         Phase4Class* room = runningRoom();
         if (!room) throw std::runtime_error("the dress-up room is not the running screen");
         return *room;
     }
 
     // The dress-up room of the running scene, or null when another screen runs.
-    static Phase4Class* runningRoom() {
-        eng::Scene* scene = eng::Director::instance().getRunningScene();
-        if (!scene) return nullptr;
-        for (eng::Node* child : scene->getChildren())
-            if (auto* room = dynamic_cast<Phase4Class*>(child)) return room;
-        return nullptr;
-    }
+    Phase4Class* runningRoom() { return game().screen<Phase4Class>(); }
 
     // Where the centre of a node is drawn, in window coordinates.
     static eng::Vec2 centreOf(const eng::Node* node) {
