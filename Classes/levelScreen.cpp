@@ -5,6 +5,7 @@
 #include "GoogleAnalytics.h"
 #include "LanguageSelection.h"
 #include "Layout.h"
+#include "Phase4Class.h"
 #include "PlaceholderScene.h"
 #include "demoClass.h"
 #include "mainScreen_nail.h"
@@ -28,7 +29,7 @@ eng::Scene* phase3Scene() {
     return PlaceholderScene::scene("Phase3Class");
 }
 eng::Scene* phase4Scene() {
-    return PlaceholderScene::scene("Phase4Class");
+    return Phase4Class::scene();
 }
 
 constexpr int kPopupZOrder = 10000;

@@ -6,6 +6,7 @@
 
 #include "ParticleSetup.h"
 #include "SettingPanel.h"
+#include "levelScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -313,7 +314,7 @@ TEST_F(Phase4FlowTest, OutfitStaysForTheNextVisit) {
     }
     tapNode(room.levelItem);
     harness().frame();
-    EXPECT_EQ(runningRoom(), nullptr) << "the level button leaves the room";
+    EXPECT_NE(harness().screen<levelScreen>(), nullptr) << "the level button leads to the level screen";
 
     Phase4Class& again = enterPhase4();
     for (int index = 0; index < Phase4Class::kCategoryCount; ++index) {
@@ -342,7 +343,7 @@ TEST_F(Phase4FlowTest, SoundOffSilencesMusicVoiceAndClicksButNotPraiseOrTheLevel
     tapNode(room.levelItem);
     EXPECT_EQ(harness().audio().effectCount("Other button.mp3"), 1);
     harness().frame();
-    EXPECT_EQ(runningRoom(), nullptr);
+    EXPECT_NE(harness().screen<levelScreen>(), nullptr);
 }
 
 TEST_F(Phase4FlowTest, BackKeyLeavesAtOnceEvenWithAChooserOpenAndPlaysNothing) {
@@ -351,7 +352,7 @@ TEST_F(Phase4FlowTest, BackKeyLeavesAtOnceEvenWithAChooserOpenAndPlaysNothing) {
     harness().audio().clear();
     harness().pressBack();
     harness().frame();
-    EXPECT_EQ(runningRoom(), nullptr);
+    EXPECT_NE(harness().screen<levelScreen>(), nullptr);
     for (const auto& event : harness().audio().events())
         EXPECT_NE(event.kind, eng::RecordingAudioBackend::Kind::EffectStarted) << event.file;
 }

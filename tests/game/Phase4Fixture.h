@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -25,6 +26,10 @@ protected:
     static constexpr float kWidth = 1080, kHeight = 1920;
 
     void SetUp() override {
+        // Picture sizes decide where taps land and picture names are what the tests read, so
+        // a build that has not generated the asset pack yet skips these tests.
+        if (!std::filesystem::is_directory(testing_support::resourceDir()))
+            GTEST_SKIP() << "the asset pack has not been generated in " << testing_support::resourceDir();
         GameTest::SetUp();
         game().setWindowSize(kWidth, kHeight);
         game().launch(kWidth, kHeight);
