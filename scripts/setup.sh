@@ -9,7 +9,7 @@ packages=(
   libpng-dev libtinyxml2-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libpango1.0-dev librsvg2-dev
-  espeak-ng sox libsox-fmt-all
+  espeak-ng flite sox libsox-fmt-all
   fonts-noto-core fonts-noto-cjk
   openjdk-17-jdk-headless
   xvfb xauth libgl1-mesa-dri
