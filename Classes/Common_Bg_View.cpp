@@ -3,7 +3,9 @@
 #include "Common_Bg_View.h"
 
 #include "GameState.h"
+#include "Layout.h"
 #include "NailModel.h"
+#include "demoClass.h"
 
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -33,20 +35,6 @@ constexpr float kShapeBurstDelay = 0.3f;
 // Where a replaced paint stick waits, far right of the screen, until the chooser brings it in.
 constexpr eng::Vec2 kStickParkedAfterShape{300000, 100};
 constexpr eng::Vec2 kStickParkedForPainting{3000000, 100};
-
-// The layout is 768 x 1024; authored points and scales follow the window.
-struct Layout {
-    float W, H, sx, sy, S;
-    Layout() {
-        eng::Size win = eng::Director::instance().getWinSize();
-        W = win.width;
-        H = win.height;
-        sx = W / 768.0f;
-        sy = H / 1024.0f;
-        S = (sx + sy) * 0.5f;
-    }
-    eng::Vec2 point(eng::Vec2 authored) const { return {authored.x * sx, authored.y * sy}; }
-};
 
 eng::Sprite* makeSprite(const std::string& picture, eng::Vec2 position, float scaleX, float scaleY,
                         bool visible) {
@@ -88,6 +76,7 @@ eng::Vec2 Common_Bg_View::halfNailOverlayPosition(int shape) {
 
 bool Common_Bg_View::init() {
     if (!eng::Layer::init()) return false;
+    demoClass::NYMPromotion_HideMoreButton();
 
     settingPanel = SettingPanel::create();
     if (settingPanel) addChild(settingPanel, kPanelZ);

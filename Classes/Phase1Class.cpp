@@ -3,7 +3,8 @@
 #include "Phase1Class.h"
 
 #include "GameState.h"
-#include "HostBridge.h"
+#include "GoogleAnalytics.h"
+#include "Layout.h"
 #include "levelScreen.h"
 
 #include "engine/Action.h"
@@ -14,21 +15,6 @@ namespace {
 
 using eng::Vec2;
 
-// The layout is 768 x 1024; authored points and scales follow the window.
-struct Layout {
-    float W, H, sx, sy, S;
-    Layout() {
-        eng::Size win = eng::Director::instance().getWinSize();
-        W = win.width;
-        H = win.height;
-        sx = W / 768.0f;
-        sy = H / 1024.0f;
-        S = (sx + sy) * 0.5f;
-    }
-    Vec2 point(Vec2 authored) const { return {authored.x * sx, authored.y * sy}; }
-    Vec2 point(float x, float y) const { return point({x, y}); }
-};
-
 struct ToolInfo {
     const char* icon;
     const char* picture;
@@ -37,32 +23,16 @@ struct ToolInfo {
     const char* firstGrabVoice;
     float slideDelay, slideSeconds;
 };
+// clang-format off
 constexpr std::array<ToolInfo, 6> kTools{{
     {},
-    {"Phase1_PluckerBtn.png",
-     "InjView_Puker_1.png",
-     {118, 925},
-     {118, 930},
-     "remove the thorns .mp3",
-     0.0f,
-     0.3f},
-    {"Phase1_TubeBtn.png", "InjView_tube.png", {118, 747}, {115, 750}, "apply the ointment .mp3", 0.3f, 0.5f},
-    {"Phase1_ShopBtn.png", "InjView_shop.png", {118, 576}, {119, 576}, "apply the scrubber .mp3", 0.5f, 0.5f},
-    {"Phase1_ShowerBtn.png",
-     "Phase_01_shower.png",
-     {118, 399},
-     {122, 404},
-     "wash it properly .mp3",
-     0.7f,
-     0.5f},
-    {"Phase1_SparyBtn.png",
-     "InjView_sprey.png",
-     {118, 220},
-     {122, 269},
-     "spray on the nails .mp3",
-     0.9f,
-     0.5f},
+    {"Phase1_PluckerBtn.png", "InjView_Puker_1.png", {118, 925}, {118, 930}, "remove the thorns .mp3",  0.0f, 0.3f},
+    {"Phase1_TubeBtn.png",    "InjView_tube.png",    {118, 747}, {115, 750}, "apply the ointment .mp3", 0.3f, 0.5f},
+    {"Phase1_ShopBtn.png",    "InjView_shop.png",    {118, 576}, {119, 576}, "apply the scrubber .mp3", 0.5f, 0.5f},
+    {"Phase1_ShowerBtn.png",  "Phase_01_shower.png", {118, 399}, {122, 404}, "wash it properly .mp3",   0.7f, 0.5f},
+    {"Phase1_SparyBtn.png",   "InjView_sprey.png",   {118, 220}, {122, 269}, "spray on the nails .mp3", 0.9f, 0.5f},
 }};
+// clang-format on
 
 constexpr const char* kPluckerOpen = "InjView_Puker_1.png";
 constexpr const char* kPluckerClosed = "InjView_Puker_2.png";
@@ -199,7 +169,7 @@ bool Phase1Class::init() {
     if (!eng::Layer::init()) return false;
     setTouchEnabled(true);
     setBackKeyEnabled(true);
-    if (HostBridge* host = hostBridge()) host->sendScreen("Pawvella_Phase1Class");
+    GoogleAnalytics::sendScreen("Pawvella_Phase1Class");
 
     toolsArmed = true;
     for (int nail = 1; nail <= 4; ++nail)
@@ -652,8 +622,7 @@ void Phase1Class::runTubeStep() {
         gameState.Is_Tools_Completed_2 = true;
         gameState.Plucker_State_2 = 5;
         woundsTreated = 4;
-        if (pawView->particles)
-            pawView->particles->ResetParticle(false, layout.point(kOintmentDoneBurst), 0.2f);
+        if (particles) particles->ResetParticle(false, layout.point(kOintmentDoneBurst), 0.2f);
     }
     for (size_t wound = 0; wound < 3; ++wound) {
         if (!meets(woundMarkers[wound]->getBoundingBox(), nozzle)) continue;
@@ -678,8 +647,7 @@ void Phase1Class::Tube_Partical() {
 }
 
 void Phase1Class::Tube_Complete_Partical() {
-    if (pawView->particles)
-        pawView->particles->ResetParticle(false, Layout().point(kOintmentDoneBurst), 0.1f);
+    if (particles) particles->ResetParticle(false, Layout().point(kOintmentDoneBurst), 0.1f);
 }
 
 void Phase1Class::stop_particle() {

@@ -2,6 +2,7 @@
 #include "SettingPanel.h"
 
 #include "GameState.h"
+#include "Layout.h"
 
 #include "engine/Director.h"
 
@@ -9,12 +10,7 @@ namespace {
 constexpr float kArmDelaySeconds = 1.0f;
 
 eng::Vec2 levelButtonHome() {
-    eng::Size win = eng::Director::instance().getWinSize();
-    return {690.0f * win.width / 768.0f, 950.0f * win.height / 1024.0f};
-}
-float layoutScale() {
-    eng::Size win = eng::Director::instance().getWinSize();
-    return (win.width / 768.0f + win.height / 1024.0f) * 0.5f;
+    return Layout().point(690, 950);
 }
 
 void forgetCategoryVoices() {
@@ -29,7 +25,7 @@ bool SettingPanel::init() {
     if (!eng::Layer::init()) return false;
     levelButton = eng::MenuItemImage::create("menu_setting.png", "menu_setting.png",
                                              [this](eng::MenuItem* item) { ActionOnSettingPanel(item); });
-    levelButton->setScale(layoutScale());
+    levelButton->setScale(Layout().S);
     levelButton->setTag(kLevelButtonTag);
     levelButton->setPosition(levelButtonHome());
     panelMenu = eng::Menu::create({levelButton});

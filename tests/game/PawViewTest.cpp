@@ -2,7 +2,7 @@
 // how they are turned, and what a shape change does to the nails, the model and the stick.
 #include "Common_Bg_View.h"
 
-#include "EngineHarness.h"
+#include "GameHarness.h"
 #include "GameState.h"
 #include "NailModel.h"
 
@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,31 +26,31 @@ Vec2 authored(float x, float y) {
     return {x * kSx, y * kSy};
 }
 
-class PawViewTest : public testing_support::EngineTest {
+// The picture file a sprite shows.
+std::string pictureOf(const eng::Sprite* sprite) {
+    return sprite && sprite->getTexture() ? sprite->getTexture()->name() : "<no picture>";
+}
+
+class PawViewTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        resetGameState();
-        harness().setWindowSize(kW, kH);
+        GameTest::SetUp();
+        game().launch(kW, kH);
     }
+    testing_support::GameHarness& harness() { return game(); }
     // Builds a paw view from the game state as it is now and makes it the running screen.
     Common_Bg_View* buildView() {
-        eng::Scene* scene = eng::Scene::create();
-        view = Common_Bg_View::create();
-        scene->addChild(view);
-        eng::Director& director = eng::Director::instance();
-        if (director.getRunningScene())
-            director.replaceScene(scene);
-        else
-            director.runWithScene(scene);
-        harness().frames(2);
+        view = game().startOn<Common_Bg_View>();
+        harness().frame();
         return view;
     }
     Common_Bg_View* view = nullptr;
 };
 
 TEST_F(PawViewTest, PhaseOneViewShowsEveryMarkWoundsTurnedAndDirtyNails) {
+    game().host().clear();
     buildView();
+    EXPECT_EQ(game().host().count("hideMore"), 1); // the host's promotion button would cover the paw
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_TRUE(view->thorns[i]->isVisible());
         EXPECT_TRUE(view->dirtSpots[i]->isVisible());
@@ -80,6 +83,68 @@ TEST_F(PawViewTest, PhaseOneViewShowsEveryMarkWoundsTurnedAndDirtyNails) {
     EXPECT_EQ(view->paintStick->getPosition(), authored(630, 617));
     EXPECT_EQ(view->settingPanel->getZOrder(), 1000);
     EXPECT_EQ(view->particles->getZOrder(), 1000);
+}
+
+// Colours are rebuilt before patterns, so a nail that has both shows the pattern; every picture
+// carries the current shape.
+TEST_F(PawViewTest, NailsShowTheirKeptColourOrPatternInTheCurrentShape) {
+    GameState& g = gameState;
+    struct Case {
+        const char* name;
+        bool shapeKept;
+        int shape;
+        std::array<std::string, 5> pictures; // by nail
+    };
+    const std::vector<Case> cases{
+        {"no shape chosen yet",
+         false,
+         1,
+         {"", "Pattern2_1.png", "Common_Bg_Nail_1.png", "NailColor5_1.png", "Common_Bg_Nail_1.png"}},
+        {"shape 3 kept",
+         true,
+         3,
+         {"", "Pattern2_3.png", "phase2_Nail3.png", "NailColor5_3.png", "Pattern4_3.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.NailShapeMaintain = c.shapeKept;
+        g.nailShape_Select = c.shape;
+        g.NailDesignMaintain[1] = true;
+        g.Nail_Design_Selected[1] = 2;
+        g.NailColorMaintain2 = true;
+        g.Nail_Color_Selected[3] = 5;
+        // Nail 4: coloured first, then patterned.
+        g.NailColorMaintain3 = true;
+        g.Nail_Color_Selected[4] = 9;
+        g.NailDesignMaintain[4] = c.shapeKept;
+        g.Nail_Design_Selected[4] = 4;
+        if (!c.shapeKept) g.NailColorMaintain3 = false;
+        buildView();
+        for (int nail = 1; nail <= 4; ++nail)
+            EXPECT_EQ(pictureOf(view->nails[nail]), c.pictures[size_t(nail)]) << "nail " << nail;
+    }
+}
+
+TEST_F(PawViewTest, OverlaysAndDecorationsCarryTheirRememberedItems) {
+    GameState& g = gameState;
+    g.nailShape_Select = 2;
+    g.Half_Nail_Selected[1] = 7;
+    g.Nail_Art_Selected[2] = 3;
+    g.tattoOnNail_Select = 11;
+    g.tattoOnLeg_Select = 8;
+    g.ankletOnLeg_Select = 4;
+    buildView();
+    EXPECT_EQ(pictureOf(view->halfNailOverlays[1]), "HalfNail7_2.png");
+    EXPECT_EQ(pictureOf(view->nailArtOverlays[2]), "TextureNail3_2.png");
+    EXPECT_EQ(pictureOf(view->nailTattoos[3]), "TattoNail_11.png");
+    EXPECT_EQ(pictureOf(view->legTattoo), "Tatto_onChar8.png");
+    EXPECT_EQ(pictureOf(view->anklet), "Anklet_OnChar4.png");
+    EXPECT_EQ(pictureOf(view->background), "Comm_Bg_bg.png");
+    EXPECT_EQ(pictureOf(view->thorns[2]), "Comm_Bg_Injury_1.png");
+    EXPECT_EQ(pictureOf(view->dirtSpots[2]), "Comm_Bg_dirt_3.png");
+    EXPECT_EQ(pictureOf(view->wounds[0]), "Comm_Bg_Injury_3.png");
+    EXPECT_EQ(pictureOf(view->nailDirt[4]), "Comm_Bg_dirt_2.png");
+    EXPECT_EQ(pictureOf(view->paintStick), "Phase2_stick.png");
 }
 
 TEST_F(PawViewTest, CleanPawHidesEachFamilyOfMarksByItsOwnFlag) {
@@ -165,6 +230,8 @@ TEST_F(PawViewTest, ShapeChangeForgetsThePaintButKeepsTattoosAndAnklet) {
         EXPECT_FALSE(g.NailArtMaintain[nail]);
         eng::Sprite* rebuilt = view->nails[nail];
         EXPECT_EQ(rebuilt->getParent(), view);
+        EXPECT_EQ(pictureOf(rebuilt), "phase2_Nail6.png");
+        EXPECT_EQ(pictureOf(view->halfNailOverlays[nail]), "HalfNail1_6.png");
         EXPECT_EQ(rebuilt->getZOrder(), 990);
         EXPECT_EQ(rebuilt->getPosition(), view->nailPositions[nail]);
         EXPECT_FALSE(view->halfNailOverlays[nail]->isVisible());

@@ -23,8 +23,12 @@ using eng::Vec2;
 constexpr float kW = 1080, kH = 1920;
 constexpr float kSx = kW / 768, kSy = kH / 1024;
 
-Vec2 centreOf(const eng::Rect& box) { return {box.midX(), box.midY()}; }
-Vec2 scaled(Vec2 authored) { return {authored.x * kSx, authored.y * kSy}; }
+Vec2 centreOf(const eng::Rect& box) {
+    return {box.midX(), box.midY()};
+}
+Vec2 scaled(Vec2 authored) {
+    return {authored.x * kSx, authored.y * kSy};
+}
 
 class Phase1Test : public testing_support::EngineTest {
 protected:
@@ -36,7 +40,8 @@ protected:
 
     // Opens phase 1 as the level screen does, and waits for the tool bar to slide in.
     Phase1Class* enterPhaseOne() {
-        gameState.injuryRemove = gameState.injuryRemove1 = gameState.injuryRemove2 = gameState.injuryRemove3 = false;
+        gameState.injuryRemove = gameState.injuryRemove1 = gameState.injuryRemove2 = gameState.injuryRemove3 =
+            false;
         clearNailLook();
         eng::Scene* scene = Phase1Class::scene();
         eng::Director& director = eng::Director::instance();
@@ -97,7 +102,8 @@ protected:
                                                   phase->woundMarkers[wound]->getPosition()));
     }
     Vec2 sprayFingerFor(int nail) const {
-        return fingerForBoxCorner(Phase1Class::kSpray, {100, 100}, phase->pawView->nailDirt[nail]->getPosition());
+        return fingerForBoxCorner(Phase1Class::kSpray, {100, 100},
+                                  phase->pawView->nailDirt[nail]->getPosition());
     }
     // Rubs the soap over the paw until both foam layers are complete (or it gives up).
     void soapUntilFoamComplete() {
@@ -108,7 +114,9 @@ protected:
             harness().touchMove(0, fingerFor(Phase1Class::kSoap, strokes[size_t(i) % strokes.size()]));
         harness().touchUp(0, {});
     }
-    Vec2 showerFingerOverPaw() const { return fingerFor(Phase1Class::kShower, phase->pawZone->getPosition()); }
+    Vec2 showerFingerOverPaw() const {
+        return fingerFor(Phase1Class::kShower, phase->pawZone->getPosition());
+    }
 
     std::vector<eng::ParticleSystem*> burstsAt(Vec2 point) const {
         std::vector<eng::ParticleSystem*> found;
@@ -139,8 +147,8 @@ TEST_F(Phase1Test, FirstVisitGreetsAndSlidesTheToolBarInOneAfterAnother) {
     EXPECT_LT(phase->toolMenus[Phase1Class::kSpray]->getPositionX(), 0);
     EXPECT_EQ(phase->toolMenus[Phase1Class::kTube]->getPosition(), scaled({118, 747}));
     harness().advance(0.5);
-    const std::vector<std::pair<int, Vec2>> rests{{1, {118, 925}}, {2, {118, 747}}, {3, {118, 576}},
-                                                  {4, {118, 399}}, {5, {118, 220}}};
+    const std::vector<std::pair<int, Vec2>> rests{
+        {1, {118, 925}}, {2, {118, 747}}, {3, {118, 576}}, {4, {118, 399}}, {5, {118, 220}}};
     for (auto [tool, rest] : rests)
         EXPECT_EQ(phase->toolMenus[tool]->getPosition(), scaled(rest)) << "tool " << tool;
     for (size_t i = 0; i < 3; ++i) {
@@ -214,6 +222,9 @@ TEST_F(Phase1Test, ThreeWoundsInOneStrokeCompleteOnTheNextMoveAndTheTubeStaysInH
     harness().advance(0.3);
     EXPECT_EQ(burstsAt(scaled({466, 733})).size(), 1u);
     EXPECT_TRUE(burstsAt(scaled({601, 516})).empty());
+    // The step's own burst, from the layer above everything.
+    EXPECT_EQ(phase->particles->burstPoint(), scaled({494, 500}));
+    EXPECT_FALSE(phase->particles->getChildren().empty());
     for (size_t wound = 0; wound < 3; ++wound)
         EXPECT_GT(phase->pawView->wounds[wound]->getPositionX(), kW);
 
@@ -246,14 +257,17 @@ TEST_F(Phase1Test, SoapGrowsTheFoamByItsTableAndArmsTheShower) {
             if (count >= step.count) opacity = step.opacity;
         return opacity;
     };
-    const std::vector<Vec2> strokes{scaled({400, 500}), scaled({520, 600}), scaled({420, 700}), scaled({560, 800})};
+    const std::vector<Vec2> strokes{scaled({400, 500}), scaled({520, 600}), scaled({420, 700}),
+                                    scaled({560, 800})};
     int events = 0;
     for (; events < 2000 && phase->scrubArmed; ++events) {
         const int countA = phase->rubCount, countB = phase->rubCountB;
         harness().touchMove(0, fingerFor(Phase1Class::kSoap, strokes[size_t(events) % strokes.size()]));
         if (!phase->scrubArmed) break;
-        ASSERT_EQ(phase->foamA[1]->getOpacity(), expected(phase->rubCount)) << "layer A at " << phase->rubCount;
-        ASSERT_EQ(phase->foamB[31]->getOpacity(), expected(phase->rubCountB)) << "layer B at " << phase->rubCountB;
+        ASSERT_EQ(phase->foamA[1]->getOpacity(), expected(phase->rubCount))
+            << "layer A at " << phase->rubCount;
+        ASSERT_EQ(phase->foamB[31]->getOpacity(), expected(phase->rubCountB))
+            << "layer B at " << phase->rubCountB;
         ASSERT_GE(phase->rubCount, countA);
         ASSERT_GE(phase->rubCountB, countB);
     }
@@ -339,7 +353,8 @@ TEST_F(Phase1Test, PhaseCompletesOnceAndRaisesTheStoredCountOnlyFromZero) {
         resetGameState();
         eng::Settings::instance().setInt("Completlevel", stored);
         GameState& g = gameState;
-        g.Is_Tools_Completed_1 = g.Is_Tools_Completed_2 = g.Is_Tools_Completed_3 = g.Is_Tools_Completed_4 = true;
+        g.Is_Tools_Completed_1 = g.Is_Tools_Completed_2 = g.Is_Tools_Completed_3 = g.Is_Tools_Completed_4 =
+            true;
         g.Is_Panel_Done = true;
         g.Is_Plucker_State_1 = true;
         g.Plucker_State_2 = 5;
@@ -356,7 +371,8 @@ TEST_F(Phase1Test, PhaseCompletesOnceAndRaisesTheStoredCountOnlyFromZero) {
         EXPECT_GT(phase->levelItem->getNumberOfRunningActions(), 0u);
         EXPECT_GT(phase->pawView->settingPanel->levelButton->getNumberOfRunningActions(), 0u);
         harness().advance(1.0);
-        EXPECT_GT(phase->levelItem->getScale(), phase->pawView->settingPanel->levelButton->getScale() * 0.99f);
+        EXPECT_GT(phase->levelItem->getScale(),
+                  phase->pawView->settingPanel->levelButton->getScale() * 0.99f);
         EXPECT_TRUE(phase->pawView->settingPanel->levelButton->isEnabled());
 
         // Only once: further moves give no second celebration.
