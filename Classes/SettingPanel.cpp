@@ -3,6 +3,7 @@
 
 #include "GameState.h"
 #include "Layout.h"
+#include "levelScreen.h"
 
 #include "engine/Director.h"
 
@@ -67,4 +68,5 @@ void SettingPanel::ActionOnSettingPanel(eng::MenuItem* item) {
     eng::AudioEngine& audio = eng::AudioEngine::instance();
     audio.stopAllEffects();
     lastEffectId = audio.playEffect("Other button.mp3");
+    eng::Director::instance().replaceScene(levelScreen::scene());
 }

@@ -5,6 +5,7 @@
 #include "GoogleAnalytics.h"
 #include "LanguageSelection.h"
 #include "Layout.h"
+#include "Phase1Class.h"
 #include "Phase4Class.h"
 #include "PlaceholderScene.h"
 #include "demoClass.h"
@@ -20,7 +21,7 @@ namespace {
 
 // The phase scenes; a phase not built yet is shown by a stand-in.
 eng::Scene* phase1Scene() {
-    return PlaceholderScene::scene("Phase1Class");
+    return Phase1Class::scene();
 }
 eng::Scene* phase2Scene() {
     return PlaceholderScene::scene("Phase2Class");

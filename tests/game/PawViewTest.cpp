@@ -5,6 +5,7 @@
 #include "GameHarness.h"
 #include "GameState.h"
 #include "NailModel.h"
+#include "ScreenTestSupport.h"
 
 #include "engine/Engine.h"
 
@@ -88,6 +89,7 @@ TEST_F(PawViewTest, PhaseOneViewShowsEveryMarkWoundsTurnedAndDirtyNails) {
 // Colours are rebuilt before patterns, so a nail that has both shows the pattern; every picture
 // carries the current shape.
 TEST_F(PawViewTest, NailsShowTheirKeptColourOrPatternInTheCurrentShape) {
+    REQUIRE_ASSET_PACK();
     GameState& g = gameState;
     struct Case {
         const char* name;
@@ -126,6 +128,7 @@ TEST_F(PawViewTest, NailsShowTheirKeptColourOrPatternInTheCurrentShape) {
 }
 
 TEST_F(PawViewTest, OverlaysAndDecorationsCarryTheirRememberedItems) {
+    REQUIRE_ASSET_PACK();
     GameState& g = gameState;
     g.nailShape_Select = 2;
     g.Half_Nail_Selected[1] = 7;
@@ -206,6 +209,7 @@ TEST_F(PawViewTest, HalfNailOverlaySitsByShapeAndAtTheOriginForAnUnknownShape) {
 }
 
 TEST_F(PawViewTest, ShapeChangeForgetsThePaintButKeepsTattoosAndAnklet) {
+    REQUIRE_ASSET_PACK();
     GameState& g = gameState;
     g.NailColorMaintain2 = true;
     g.NailDesignMaintain[1] = true;

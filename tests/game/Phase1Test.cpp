@@ -3,12 +3,15 @@
 // Aim points are worked out from the built nodes, since the asset pack's picture sizes decide
 // every hit area.
 #include "Phase1Class.h"
+#include "SettingPanel.h"
 
-#include "EngineHarness.h"
 #include "GameState.h"
+#include "ScreenTestSupport.h"
 #include "levelScreen.h"
+#include "mainScreen_nail.h"
 
 #include "engine/Engine.h"
+#include "engine/ParticleSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -23,42 +26,37 @@ using eng::Vec2;
 constexpr float kW = 1080, kH = 1920;
 constexpr float kSx = kW / 768, kSy = kH / 1024;
 
-Vec2 centreOf(const eng::Rect& box) {
-    return {box.midX(), box.midY()};
-}
 Vec2 scaled(Vec2 authored) {
     return {authored.x * kSx, authored.y * kSy};
 }
 
-class Phase1Test : public testing_support::EngineTest {
+class Phase1Test : public screen_tests::ScreenTest {
 protected:
+    // Every test starts on the title screen, which puts phase 1's steps back to undone.
     void SetUp() override {
-        EngineTest::SetUp();
-        resetGameState();
+        ScreenTest::SetUp();
+        REQUIRE_ASSET_PACK();
         harness().setWindowSize(kW, kH);
+        start<mainScreen_nail>();
     }
 
-    // Opens phase 1 as the level screen does, and waits for the tool bar to slide in.
+    // Opens phase 1 from the level screen's first button, and waits for the tool bar to slide in.
     Phase1Class* enterPhaseOne() {
-        gameState.injuryRemove = gameState.injuryRemove1 = gameState.injuryRemove2 = gameState.injuryRemove3 =
-            false;
-        clearNailLook();
-        eng::Scene* scene = Phase1Class::scene();
-        eng::Director& director = eng::Director::instance();
-        if (director.getRunningScene())
-            director.replaceScene(scene);
-        else
-            director.runWithScene(scene);
-        harness().frame();
-        phase = dynamic_cast<Phase1Class*>(director.getRunningScene()->getChildren().front());
+        levelScreen* level = current<levelScreen>();
+        if (!level) level = start<levelScreen>();
+        if (!level) {
+            ADD_FAILURE() << "no level screen";
+            return nullptr;
+        }
+        harness().advance(1.3); // the level buttons fly in
+        harness().tap(centreOf(level->levelButtons[0]));
+        harness().frames(2);
+        phase = current<Phase1Class>();
+        EXPECT_NE(phase, nullptr);
         harness().advance(2.0);
         return phase;
     }
-    bool onLevelScreen() const {
-        eng::Scene* running = eng::Director::instance().getRunningScene();
-        return running && !running->getChildren().empty() &&
-               dynamic_cast<levelScreen*>(running->getChildren().front());
-    }
+    bool onLevelScreen() const { return current<levelScreen>() != nullptr; }
     int effects(const std::string& file) { return harness().audio().effectCount(file); }
     bool isPlaying(const std::string& file) {
         const std::vector<std::string> playing = harness().audio().effectsNotStopped();
@@ -78,9 +76,7 @@ protected:
     }
     // Presses a tool's button where its hit box is: the button picks the tool, the same touch
     // grabs it.
-    void grab(int tool, int finger = 0) {
-        harness().touchDown(finger, centreOf(phase->toolHitBoxes[tool]->getBoundingBox()));
-    }
+    void grab(int tool, int finger = 0) { harness().touchDown(finger, centreOf(phase->toolHitBoxes[tool])); }
     // Moves the finger to `point`, then one pixel aside and back, `events` times in all.
     void rubAt(Vec2 point, int events, int finger = 0) {
         for (int i = 0; i < events; ++i)
@@ -130,12 +126,17 @@ protected:
 };
 
 TEST_F(Phase1Test, FirstVisitGreetsAndSlidesTheToolBarInOneAfterAnother) {
-    eng::Director::instance().runWithScene(Phase1Class::scene());
-    harness().frame();
-    phase = dynamic_cast<Phase1Class*>(eng::Director::instance().getRunningScene()->getChildren().front());
+    levelScreen* level = start<levelScreen>();
+    harness().advance(1.3);
+    audio().clear();
+    clearHostCalls();
+    harness().tap(centreOf(level->levelButtons[0]));
+    harness().frames(2);
+    phase = current<Phase1Class>();
     ASSERT_NE(phase, nullptr);
     EXPECT_EQ(effects("hey tibbet is injured can you help her.mp3"), 1);
     EXPECT_FALSE(gameState.Is_Sound_On);
+    EXPECT_EQ(hostCallCount("sendScreen:Pawvella_Phase1Class"), 1);
 
     // The buttons start sliding from 0.5 s (the plucker) to 1.4 s (the spray), each in turn.
     harness().advance(0.45);
@@ -157,11 +158,100 @@ TEST_F(Phase1Test, FirstVisitGreetsAndSlidesTheToolBarInOneAfterAnother) {
     }
 }
 
+// The whole phase in one visit, as a player does it, tool after tool.
+TEST_F(Phase1Test, PlayingAllFiveStepsCompletesThePhaseOnceWithItsCelebration) {
+    ASSERT_EQ(eng::Settings::instance().getInt("Completlevel"), 0);
+    enterPhaseOne();
+    ASSERT_NE(phase, nullptr);
+
+    grab(Phase1Class::kPlucker);
+    for (size_t thorn = 0; thorn < 3; ++thorn)
+        pluckThorn(thorn, true);
+    harness().touchUp(0, {});
+    grab(Phase1Class::kTube);
+    for (size_t wound = 0; wound < 3; ++wound)
+        treatWound(wound);
+    harness().touchMove(0, scaled({300, 200}));
+    harness().touchUp(0, {});
+    soapUntilFoamComplete();
+    grab(Phase1Class::kShower);
+    rubAt(showerFingerOverPaw(), 200);
+    harness().touchUp(0, {});
+    ASSERT_TRUE(gameState.Is_Tools_Completed_1 && gameState.Is_Tools_Completed_2 &&
+                gameState.Is_Tools_Completed_3 && gameState.Is_Tools_Completed_4);
+    EXPECT_EQ(phase->completionBurst, nullptr);
+
+    grab(Phase1Class::kSpray);
+    for (int nail = 1; nail <= 4; ++nail)
+        rubAt(sprayFingerFor(nail), 51);
+    // Done on the move that cleaned the last nail.
+    EXPECT_EQ(eng::Settings::instance().getInt("Completlevel"), 1);
+    ASSERT_NE(phase->completionBurst, nullptr);
+    EXPECT_EQ(phase->completionBurst->getPosition(), Vec2(kW / 2, kH));
+    SettingPanel* panel = phase->pawView->settingPanel;
+    EXPECT_GT(panel->levelButton->getNumberOfRunningActions(), 0u);
+    EXPECT_GT(phase->levelItem->getNumberOfRunningActions(), 0u);
+    harness().touchUp(0, {});
+
+    // Both level buttons swell and shrink around their size; the panel's reacts after a second.
+    const float S = (kSx + kSy) * 0.5f;
+    EXPECT_FALSE(panel->levelButton->isEnabled());
+    harness().advance(1.0);
+    EXPECT_TRUE(panel->levelButton->isEnabled());
+    EXPECT_NEAR(phase->levelItem->getScale(), 1.05f * S, 0.01f);
+    EXPECT_NEAR(panel->levelButton->getScale(), 1.05f * S, 0.01f);
+    EXPECT_TRUE(phase->isScheduled("stop_particle"));
+    harness().advance(1.0);
+    EXPECT_FALSE(phase->isScheduled("stop_particle"));
+    EXPECT_NEAR(phase->levelItem->getScale(), S, 0.01f);
+
+    // No second celebration on later moves, and phase 2 opens on the level screen.
+    eng::ParticleSystem* burst = phase->completionBurst;
+    grab(Phase1Class::kSoap);
+    rubAt(scaled({450, 650}), 5);
+    harness().touchUp(0, {});
+    EXPECT_EQ(phase->completionBurst, burst);
+    harness().tap(centreOf(phase->levelItem));
+    harness().frame();
+    ASSERT_TRUE(onLevelScreen());
+    EXPECT_TRUE(gameState.phase2_Select);
+}
+
+// Finished steps stay finished until the title screen is shown again.
+TEST_F(Phase1Test, AVisitAfterTheTitleScreenStartsAfresh) {
+    enterPhaseOne();
+    grab(Phase1Class::kPlucker);
+    for (size_t thorn = 0; thorn < 3; ++thorn)
+        pluckThorn(thorn, true);
+    harness().touchUp(0, {});
+    harness().tap(centreOf(phase->levelItem));
+    harness().frame();
+    ASSERT_TRUE(onLevelScreen());
+
+    audio().clear();
+    enterPhaseOne();
+    EXPECT_EQ(effects("hey tibbet is injured can you help her.mp3"), 0);
+    EXPECT_GT(phase->pawView->thorns[0]->getPositionX(), kW);
+
+    start<mainScreen_nail>();
+    audio().clear();
+    enterPhaseOne();
+    EXPECT_EQ(effects("hey tibbet is injured can you help her.mp3"), 1);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(phase->pawView->thorns[i]->getPosition(), phase->pawView->thornPositions[i]);
+        EXPECT_TRUE(phase->pawView->thorns[i]->isVisible());
+    }
+    EXPECT_FALSE(gameState.Is_Tools_Completed_1);
+    grab(Phase1Class::kPlucker);
+    EXPECT_EQ(effects("remove the thorns .mp3"), 1);
+}
+
 // Thorns go into the hand one by one; the last one either too, or dropped by lifting the finger.
 TEST_F(Phase1Test, ThornStepCompletesByHandOrByLettingGoOfTheLastThorn) {
     for (bool lastIntoHand : {true, false}) {
         SCOPED_TRACE(lastIntoHand ? "last thorn into the hand" : "last thorn let go");
-        resetGameState();
+        resetGameState();         // a fresh process...
+        start<mainScreen_nail>(); // ...on its title screen
         enterPhaseOne();
         harness().audio().clear();
         grab(Phase1Class::kPlucker);
@@ -350,7 +440,8 @@ TEST_F(Phase1Test, EachNailTakesFiftyOneSprayEventsAndTheLastNailHasNoPop) {
 TEST_F(Phase1Test, PhaseCompletesOnceAndRaisesTheStoredCountOnlyFromZero) {
     for (int stored : {0, 1, 2, 3}) {
         SCOPED_TRACE("stored " + std::to_string(stored));
-        resetGameState();
+        resetGameState();         // a fresh process...
+        start<mainScreen_nail>(); // ...on its title screen
         eng::Settings::instance().setInt("Completlevel", stored);
         GameState& g = gameState;
         g.Is_Tools_Completed_1 = g.Is_Tools_Completed_2 = g.Is_Tools_Completed_3 = g.Is_Tools_Completed_4 =
@@ -453,7 +544,7 @@ TEST_F(Phase1Test, SecondFingerCannotGrabAToolWhileTheFirstDrags) {
     grab(Phase1Class::kPlucker, 0);
     harness().touchMove(0, scaled({300, 300}));
     ASSERT_FALSE(phase->toolsArmed);
-    harness().touchDown(1, centreOf(phase->toolHitBoxes[Phase1Class::kTube]->getBoundingBox()));
+    harness().touchDown(1, centreOf(phase->toolHitBoxes[Phase1Class::kTube]));
     EXPECT_EQ(phase->activeTool, Phase1Class::kPlucker);
     EXPECT_EQ(effects("apply the ointment .mp3"), 0);
     for (eng::Sprite* marker : phase->woundMarkers)
@@ -463,7 +554,8 @@ TEST_F(Phase1Test, SecondFingerCannotGrabAToolWhileTheFirstDrags) {
 TEST_F(Phase1Test, LevelButtonAndBackKeyLeaveInTheMiddleOfAStep) {
     for (bool useBackKey : {false, true}) {
         SCOPED_TRACE(useBackKey ? "back key" : "level button");
-        resetGameState();
+        resetGameState();         // a fresh process...
+        start<mainScreen_nail>(); // ...on its title screen
         enterPhaseOne();
         grab(Phase1Class::kPlucker);
         pluckThorn(0, false); // a thorn in the plucker
@@ -472,7 +564,7 @@ TEST_F(Phase1Test, LevelButtonAndBackKeyLeaveInTheMiddleOfAStep) {
         if (useBackKey) {
             harness().pressBack();
         } else {
-            harness().tap(centreOf(phase->levelItem->getBoundingBox()), 1);
+            harness().tap(centreOf(phase->levelItem), 1);
         }
         harness().frame();
         EXPECT_TRUE(onLevelScreen());

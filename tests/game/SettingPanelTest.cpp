@@ -2,8 +2,9 @@
 // hiding the panel makes it deaf whatever its state, and leaving clears the chooser voice flags.
 #include "SettingPanel.h"
 
-#include "EngineHarness.h"
 #include "GameState.h"
+#include "ScreenTestSupport.h"
+#include "levelScreen.h"
 
 #include "engine/Engine.h"
 
@@ -14,12 +15,12 @@ namespace {
 using eng::Vec2;
 using Kind = eng::RecordingAudioBackend::Kind;
 
-class SettingPanelTest : public testing_support::EngineTest {
+class SettingPanelTest : public screen_tests::ScreenTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        resetGameState();
+        ScreenTest::SetUp();
         harness().setWindowSize(1080, 1920);
+        game().launch(1080, 1920);
         showFreshPanel();
     }
 
@@ -28,12 +29,7 @@ protected:
         eng::Scene* scene = eng::Scene::create();
         panel = SettingPanel::create();
         scene->addChild(panel, 1000);
-        eng::Director& director = eng::Director::instance();
-        if (director.getRunningScene())
-            director.replaceScene(scene);
-        else
-            director.runWithScene(scene);
-        harness().frame();
+        game().gotoScene(scene);
         harness().audio().clear();
     }
 
@@ -41,12 +37,11 @@ protected:
         eng::Rect box = panel->levelButton->getBoundingBox();
         return {box.midX(), box.midY()};
     }
-    // Taps the level button and tells whether it fired: its click plays as the player leaves.
+    // Taps the level button and tells whether the game left for the level screen.
     bool tapLeavesForLevelScreen() {
-        const int clicks = harness().audio().effectCount("Other button.mp3");
         harness().tap(buttonCentre());
         harness().frame();
-        return harness().audio().effectCount("Other button.mp3") > clicks;
+        return current<levelScreen>() != nullptr;
     }
 
     SettingPanel* panel = nullptr;
@@ -142,8 +137,8 @@ TEST_F(SettingPanelTest, LeavingClearsEveryChooserVoiceFlagAndCutsSounds) {
                       g.tattoOnLegSound, g.tattoOnNailSound, g.ankletSound, g.dressSound, g.capSound,
                       g.glassSound, g.beltSound, g.shoesSound})
         EXPECT_FALSE(flag);
+    // The voice still speaking is cut off; only the click plays on.
     EXPECT_TRUE(harness().audio().effectsNotStopped() == std::vector<std::string>{"Other button.mp3"});
-    EXPECT_EQ(panel->lastEffectId, harness().audio().events().back().id);
 }
 
 } // namespace
