@@ -1,0 +1,141 @@
+// The doors of the JVM host. The host loads the library (JNI_OnLoad), its rendering-surface class
+// org.pawvella.app.GameRenderer starts the game, delivers frames, touches, the back key and the
+// pause/resume of the app on its rendering thread, and its bridge class org.pawvella.app.GameBridge
+// calls back from any thread (work for the game thread waits for the next frame there).
+#include "AppEntry.h"
+#include "HostClasses.h"
+#include "JniEnvironment.h"
+#include "JniHostBridge.h"
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+#include <jni.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#define PAWVELLA_JNI_EXPORT extern "C" JNIEXPORT
+
+namespace {
+
+void queueTouches(JNIEnv* env, eng::TouchPhase phase, jintArray ids, jfloatArray xs, jfloatArray ys) {
+    if (!ids || !xs || !ys) return;
+    const jsize count = env->GetArrayLength(ids);
+    if (env->GetArrayLength(xs) < count || env->GetArrayLength(ys) < count) {
+        eng::logf(eng::LogLevel::Warning, "GameRenderer", "Touch arrays of different lengths: ignored");
+        return;
+    }
+    const size_t n = static_cast<size_t>(count);
+    std::vector<jint> idValues(n);
+    std::vector<jfloat> xValues(n);
+    std::vector<jfloat> yValues(n);
+    env->GetIntArrayRegion(ids, 0, count, idValues.data());
+    env->GetFloatArrayRegion(xs, 0, count, xValues.data());
+    env->GetFloatArrayRegion(ys, 0, count, yValues.data());
+    std::vector<eng::HostTouch> touches;
+    for (size_t i = 0; i < n; ++i)
+        touches.push_back({idValues[i], xValues[i], yValues[i]});
+    eng::Director::instance().queueTouches(phase, touches);
+}
+
+void queueTouch(eng::TouchPhase phase, jint id, jfloat x, jfloat y) {
+    eng::Director::instance().queueTouches(phase, {{id, x, y}});
+}
+
+} // namespace
+
+PAWVELLA_JNI_EXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    void* env = nullptr;
+    if (vm->GetEnv(&env, JNI_VERSION_1_4) != JNI_OK) return JNI_ERR;
+    jni_host::keepVirtualMachine(vm, static_cast<JNIEnv*>(env));
+    eng::setLogSink(writeLogLineToHost);
+    installHostBridge(std::make_unique<JniHostBridge>());
+    // Create the director here, on the loading thread, before any host thread can race for it.
+    eng::Director::instance();
+    return JNI_VERSION_1_4;
+}
+
+// ---- org.pawvella.app.GameRenderer
+
+PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeSetPaths(JNIEnv* env, jclass,
+                                                                                   jstring resources,
+                                                                                   jstring writable) {
+    eng::FileUtils::instance().setResourceRoot(jni_host::toStdString(env, resources));
+    eng::FileUtils::instance().setWritablePath(jni_host::toStdString(env, writable));
+}
+
+PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeSetDeviceLanguage(JNIEnv* env,
+                                                                                            jclass,
+                                                                                            jstring code) {
+    game::setDeviceLanguageCode(jni_host::toStdString(env, code));
+}
+
+PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeInit(JNIEnv*, jclass, jint width,
+                                                                               jint height) {
+    game::nativeInit(width, height);
+}
+
+PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeRender(JNIEnv*, jclass,
+                                                                                 jdouble seconds) {
+    // A clock that went backwards or a broken value counts as no time at all.
+    eng::Director::instance().mainLoop(std::isfinite(seconds) && seconds > 0 ? seconds : 0.0);
+}
+
+PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeTouchesBegin(JNIEnv*, jclass,
+                                                                                       jint id, jfloat x,
+                                                                                       jfloat y) {
+    queueTouch(eng::TouchPhase::Began, id, x, y);
+}
+
+PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeTouchesEnd(JNIEnv*, jclass, jint id,
+                                                                                     jfloat x, jfloat y) {
+    queueTouch(eng::TouchPhase::Ended, id, x, y);
+}
+
+PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeTouchesMove(JNIEnv* env, jclass,
+                                                                                      jintArray ids,
+                                                                                      jfloatArray xs,
+                                                                                      jfloatArray ys) {
+    queueTouches(env, eng::TouchPhase::Moved, ids, xs, ys);
+}
+
+PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeTouchesCancel(JNIEnv* env, jclass,
+                                                                                        jintArray ids,
+                                                                                        jfloatArray xs,
+                                                                                        jfloatArray ys) {
+    queueTouches(env, eng::TouchPhase::Cancelled, ids, xs, ys);
+}
+
+PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeKeyBack(JNIEnv*, jclass) {
+    eng::Director::instance().queueBackKey();
+}
+
+PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeOnPause(JNIEnv*, jclass) {
+    game::enterBackground();
+}
+
+PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeOnResume(JNIEnv*, jclass) {
+    game::enterForeground();
+}
+
+// ---- org.pawvella.app.GameBridge
+
+PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameBridge_ScaleMyView(JNIEnv* env, jclass,
+                                                                              jstring text) {
+    game::onScaleMyView(jni_host::toStdString(env, text).c_str());
+}
+
+PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameBridge_isAdColonyAdAvailable(JNIEnv*, jclass) {
+    game::onAdColonyAdAvailable();
+}
+
+PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameBridge_AdColonyVideoShown(JNIEnv*, jclass) {
+    game::onAdColonyVideoShown();
+}
+
+PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameBridge_saveShareCallback(JNIEnv*, jclass) {
+    game::onSaveShareCallback();
+}

@@ -1,0 +1,116 @@
+package org.pawvella.hosttest;
+
+import static org.pawvella.hosttest.Checks.check;
+import static org.pawvella.hosttest.Checks.expectEquals;
+import static org.pawvella.hosttest.Checks.floatSetting;
+import static org.pawvella.hosttest.Checks.frames;
+import static org.pawvella.hosttest.Checks.setting;
+
+import java.nio.file.Path;
+import java.util.List;
+
+import org.pawvella.app.CallLog;
+import org.pawvella.app.GameBridge;
+import org.pawvella.app.GameRenderer;
+import org.pawvella.app.HostLog;
+
+/**
+ * A host with all four classes drives the game library as the mobile application would: load,
+ * native init, frames, touches, the back key, pause and resume, a re-created surface, and every
+ * callback, some from another thread. Arguments: library path, resource folder, tracking id.
+ */
+public final class HostTest {
+    private HostTest() {}
+
+    public static void main(String[] args) throws Exception {
+        final String library = args[0];
+        final String resources = args[1];
+        final String trackingId = args[2];
+        final Thread renderThread = Thread.currentThread();
+        final Path writable = Checks.temporaryDirectory();
+        try {
+            System.load(Path.of(library).toAbsolutePath().toString());
+            GameRenderer.nativeSetPaths(resources, writable.toString());
+            GameRenderer.nativeSetDeviceLanguage("fr");
+            check(CallLog.texts().isEmpty(), "the host is called before native init");
+
+            // Launch: tracker, language, then the splash hides the promotion.
+            GameRenderer.nativeInit(768, 1024);
+            expectEquals(List.of("Analytics.setTrackerWithTrackingId(" + trackingId + ")",
+                                 "PawvellaActivity.call_multilang(1)", "PawvellaActivity.hideMore()",
+                                 "PawvellaActivity.mainScreenFalse()"),
+                         CallLog.texts(), "calls at launch");
+            expectEquals(1.0f, floatSetting(writable, "Scale_Ratio"), "Scale_Ratio after launch");
+            expectEquals("true", setting(writable, "Ad_Gravity_Bottom"), "Ad_Gravity_Bottom after launch");
+
+            // Touches and the back key during the splash are taken without effect.
+            frames(10);
+            GameRenderer.nativeTouchesBegin(0, 100, 100);
+            GameRenderer.nativeTouchesMove(new int[] {0}, new float[] {120}, new float[] {130});
+            GameRenderer.nativeTouchesEnd(0, 120, 130);
+            GameRenderer.nativeTouchesBegin(1, 300, 300);
+            GameRenderer.nativeTouchesCancel(new int[] {1}, new float[] {300}, new float[] {300});
+            GameRenderer.nativeTouchesMove(new int[] {0, 1}, new float[] {1}, new float[] {1}); // mismatched
+            GameRenderer.nativeKeyBack();
+            frames(2);
+            CallLog.clear();
+
+            // A callback on the rendering thread acts at once.
+            GameBridge.isAdColonyAdAvailable();
+            expectEquals(List.of("HostActivity.showMessageBox(AdColony ad Available, AdColony ad Available)"),
+                         CallLog.texts(), "message box for an available ad");
+            expectEquals("true", setting(writable, "isAdColonyAdAvailable"), "isAdColonyAdAvailable after the ad");
+
+            // Callbacks from another thread wait for the rendering thread's next frame.
+            Thread other = new Thread(() -> {
+                GameBridge.AdColonyVideoShown();
+                GameBridge.ScaleMyView("89");
+            }, "host-ui");
+            other.start();
+            other.join();
+            expectEquals(1, CallLog.texts().size(), "a callback from another thread acted before the next frame");
+            expectEquals("true", setting(writable, "isAdColonyAdAvailable"), "setting changed off the game thread");
+            frames(1);
+            expectEquals(List.of("HostActivity.showMessageBox(AdColony ad Available, AdColony ad Available)",
+                                 "HostActivity.showMessageBox(AdColony Video Compelte, AdColony Video Compelte)"),
+                         CallLog.texts(), "message boxes");
+            expectEquals("false", setting(writable, "isAdColonyAdAvailable"), "isAdColonyAdAvailable after the video");
+            expectEquals(0.9f, floatSetting(writable, "Scale_Ratio"), "Scale_Ratio after host value 89");
+            check(HostLog.hasFragment("89 View Scale"), "no \"89 View Scale\" line");
+
+            // A scale text that is not a number changes nothing.
+            GameBridge.ScaleMyView("full");
+            GameBridge.ScaleMyView(null);
+            frames(31);
+            expectEquals(0.9f, floatSetting(writable, "Scale_Ratio"), "Scale_Ratio after a text that is no number");
+            check(HostLog.hasFragment("is not a number"), "no log line for the text that is no number");
+
+            CallLog.clear();
+            GameBridge.saveShareCallback();
+            frames(1);
+            expectEquals(List.of(), CallLog.texts(), "calls after saveShareCallback");
+
+            // Away and back, then the surface is re-created: no second launch.
+            GameRenderer.nativeOnPause();
+            frames(120);
+            GameRenderer.nativeOnResume();
+            GameRenderer.nativeInit(768, 1024);
+            frames(1);
+            expectEquals(List.of(), CallLog.texts(), "calls after a re-created surface");
+            check(HostLog.hasFragment("event_come_to_foreground"), "no event_come_to_foreground");
+
+            // The splash hands over to the next screen once its second (not counting the pause) is up.
+            frames(30);
+            check(HostLog.hasFragment("stand-in for mainScreen_nail") || CallLog.texts().contains("PawvellaActivity.mainScreenTrue()"),
+                  "the splash did not hand over");
+
+            for (CallLog.Call call : CallLog.calls())
+                check(call.thread == renderThread, call.text + " arrived on thread " + call.thread.getName());
+            check(!HostLog.hasFragment("Failed to find"), "a method of the full host was not found");
+            check(!HostLog.hasFragment("threw"), "a host method threw");
+        } finally {
+            Checks.removeDirectory(writable);
+        }
+        System.exit(Checks.finish("HostTest"));
+    }
+}

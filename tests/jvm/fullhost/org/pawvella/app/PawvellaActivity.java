@@ -1,0 +1,21 @@
+package org.pawvella.app;
+
+/** Stand-in for the host's main activity: promotion and the language. */
+public class PawvellaActivity extends HostActivity {
+    private static final PawvellaActivity instance = new PawvellaActivity();
+
+    public static PawvellaActivity showMore() { return record("showMore"); }
+    public static PawvellaActivity hideMore() { return record("hideMore"); }
+    public static PawvellaActivity mainScreenTrue() { return record("mainScreenTrue"); }
+    public static PawvellaActivity mainScreenFalse() { return record("mainScreenFalse"); }
+    public static PawvellaActivity getInstance() { return record("getInstance"); }
+
+    public static void call_multilang(String languageId) {
+        CallLog.record("PawvellaActivity", "call_multilang", languageId);
+    }
+
+    private static PawvellaActivity record(String method) {
+        CallLog.record("PawvellaActivity", method);
+        return instance;
+    }
+}
