@@ -99,10 +99,13 @@ public final class HostTest {
             expectEquals(List.of(), CallLog.texts(), "calls after a re-created surface");
             check(HostLog.hasFragment("event_come_to_foreground"), "no event_come_to_foreground");
 
-            // The splash hands over to the next screen once its second (not counting the pause) is up.
-            frames(30);
-            check(HostLog.hasFragment("stand-in for mainScreen_nail") || CallLog.texts().contains("PawvellaActivity.mainScreenTrue()"),
-                  "the splash did not hand over");
+            // The splash hands over to the title once its second (not counting the pause) is up: the
+            // title tells the host it is showing.
+            frames(5);
+            check(!CallLog.texts().contains("PawvellaActivity.mainScreenTrue()"), "the splash ended early");
+            frames(25);
+            check(CallLog.texts().contains("PawvellaActivity.mainScreenTrue()"), "the splash did not hand over");
+            check(CallLog.texts().contains("Analytics.sendScreen(Pawvella_mainScreen_nail)"), "no sendScreen for the title");
 
             for (CallLog.Call call : CallLog.calls())
                 check(call.thread == renderThread, call.text + " arrived on thread " + call.thread.getName());
