@@ -407,26 +407,31 @@ TEST_F(Phase1Test, EachNailTakesFiftyOneSprayEventsAndTheLastNailHasNoPop) {
     grab(Phase1Class::kSpray);
     EXPECT_EQ(effects("spray on the nails .mp3"), 1);
     const std::vector<Vec2> pops{{}, scaled({326, 373}), scaled({433, 269}), scaled({546, 274})};
+    auto particleSystems = [&] {
+        return std::count_if(phase->getChildren().begin(), phase->getChildren().end(), [](eng::Node* child) {
+            return dynamic_cast<eng::ParticleSystem*>(child) != nullptr;
+        });
+    };
     for (int nail = 1; nail <= 4; ++nail) {
         SCOPED_TRACE("nail " + std::to_string(nail));
         const int popsHeard = effects("particle 1.mp3");
         rubAt(sprayFingerFor(nail), 50);
         EXPECT_EQ(phase->pawView->nailDirt[nail]->getOpacity(), 5);
         EXPECT_EQ(effects("particle 1.mp3"), popsHeard);
+        const auto systemsBefore = particleSystems();
         rubAt(sprayFingerFor(nail), 1);
         EXPECT_GT(phase->pawView->nailDirt[nail]->getPositionX(), kW);
         if (nail < 4) {
             EXPECT_EQ(burstsAt(pops[size_t(nail)]).size(), 1u);
+            EXPECT_EQ(particleSystems(), systemsBefore + 1);
             EXPECT_EQ(effects("particle 1.mp3"), popsHeard + 1);
+        } else {
+            // Heard, but the only new burst is the step's own at the centre of the paw.
+            EXPECT_EQ(particleSystems(), systemsBefore + 1);
+            EXPECT_EQ(burstsAt(scaled({500, 500})).size(), 1u);
+            EXPECT_EQ(effects("particle 1.mp3"), popsHeard + 2);
         }
     }
-    // Nail 4 is heard but shows no pop; the step's own burst and sounds follow at once.
-    int popBursts = 0;
-    for (eng::Node* child : phase->getChildren())
-        if (dynamic_cast<eng::ParticleSystem*>(child) && child->getZOrder() != 9990 &&
-            child != phase->showerStream)
-            ++popBursts;
-    EXPECT_EQ(popBursts, 1); // nail 1's pop sits at its own depth
     EXPECT_TRUE(gameState.Is_Tools_Completed_5);
     EXPECT_EQ(gameState.Plucker_State_3, 1);
     EXPECT_EQ(effects("look nails are sparkling .mp3"), 1);
