@@ -65,6 +65,9 @@ public:
         seedGameRandom(seed_);
         float width = pick({768.f, 1080.f, 600.f}), height = pick({1024.f, 1920.f, 1024.f});
         game.setWindowSize(width, height);
+        // A returning player: any number of phases already finished, so every screen is reached.
+        eng::Settings::instance().setInt(kCompletlevelKey, int(seed_ % 4));
+        eng::Settings::instance().flush();
         game.launch(width, height);
         long frames = long(options_.minutes * 60 * 60);
         eng::Scene* lastScene = nullptr;
