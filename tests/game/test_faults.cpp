@@ -1,0 +1,90 @@
+// The game under bad conditions: a damaged settings file, a writable directory it cannot write,
+// and a process killed while it stores settings.
+#include "AppEntry.h"
+#include "GameHarness.h"
+#include "GameState.h"
+#include "levelScreen.h"
+#include "mainScreen_nail.h"
+
+#include <csignal>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using eng::Settings;
+using testing_support::GameTest;
+
+namespace {
+
+eng::Vec2 centreOf(eng::Node* node) {
+    eng::Rect box = node->getBoundingBox();
+    return node->getParent()->convertToWorldSpace({box.midX(), box.midY()});
+}
+
+} // namespace
+
+TEST_F(GameTest, DamagedSettingsFileStartsLikeAFreshInstallAndIsRewritten) {
+    std::ofstream(game().writableDir() + "/" + Settings::kFileName, std::ios::binary)
+        << "{\"values\": {\"Complet";
+    Settings::reset();
+    game().skipSplash();
+    ASSERT_TRUE(game().runningSceneHas<mainScreen_nail>());
+    EXPECT_TRUE(game().logged("damaged"));
+
+    game().startOn<levelScreen>();
+    EXPECT_TRUE(gameState.phase1_Select);
+    EXPECT_FALSE(gameState.phase2_Select) << "progress reads as none";
+
+    Settings::reset(); // as the next process would read it
+    EXPECT_FLOAT_EQ(Settings::instance().getFloat(kScaleRatioKey), 1.0f);
+    EXPECT_TRUE(Settings::instance().getBool(kAdGravityBottomKey));
+}
+
+TEST_F(GameTest, UnwritableDirectoryLetsTheGameRunAndShareReportsThePictureWasNotSaved) {
+    // A directory that cannot exist: its parent is a file (this holds even for root).
+    std::string blocker = game().writableDir() + "/blocker";
+    std::ofstream(blocker) << "x";
+    eng::FileUtils::instance().setWritablePath(blocker + "/data");
+    Settings::reset();
+    game().skipSplash();
+    auto* title = game().screen<mainScreen_nail>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(game().logged("cannot write settings file"));
+
+    game().advance(1.0);
+    game().tap(centreOf(title->settingItem));
+    game().advance(1.2); // the panel slides out and enables its buttons
+    game().tap(centreOf(title->shareItem));
+    game().advance(0.1);
+    EXPECT_EQ(game().host().count("shareImage"), 0) << "no picture, so nothing to share";
+    EXPECT_TRUE(game().logged("Image_Save.png"));
+    EXPECT_TRUE(game().runningSceneHas<mainScreen_nail>());
+}
+
+TEST_F(GameTest, ProcessKilledWhileStoringSettingsLosesNoEarlierValue) {
+    Settings::instance().setInt(kCompletlevelKey, 2);
+    Settings::instance().setBool(kIsLocalAppLanguageKey, true);
+    Settings::instance().setInt(kMyMultiLanguageIDKey, 6);
+    ASSERT_TRUE(Settings::instance().flush());
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Launch after launch, each rewriting the view-scaling settings, until killed.
+            for (;;) {
+                game::shutdown();
+                Settings::reset();
+                game::nativeInit(768, 1024);
+                eng::Director::instance().mainLoop(1.0 / 60);
+            }
+        }
+        ::usleep(useconds_t(2000 + attempt * 1500));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        Settings::reset();
+        EXPECT_EQ(Settings::instance().getInt(kCompletlevelKey), 2) << "attempt " << attempt;
+        EXPECT_EQ(Settings::instance().getInt(kMyMultiLanguageIDKey), 6) << "attempt " << attempt;
+        EXPECT_FALSE(game().logged("damaged")) << "attempt " << attempt;
+    }
+}
