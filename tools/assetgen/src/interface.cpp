@@ -192,7 +192,7 @@ void titlePicture(cairo_t* cr, const std::string& title, const std::string& subt
     name.bottom = hex(0xff8a3d);
     name.outline = pal::ink;
     name.outlineWidth = 10;
-    name.maxWidth = 560;
+    name.maxWidth = 470;
     name.maxHeight = 170;
     drawText(cr, title, 300, 100, name);
     drawMotif(cr, Motif::Star, 40, 40, 44);

@@ -85,7 +85,7 @@ void outfitCard(Pack& pack, const std::string& file, int w, int h, Rgba border, 
         const int shown = n == takeOff ? 1 : n;
         if (n == takeOff) cairo_push_group(cr);
         drawFitted(
-            cr, [item, shown](cairo_t* rc) { item(rc, shown); }, 18, 16, w - 36, h - 40, 1.6, true);
+            cr, [item, shown](cairo_t* rc) { item(rc, shown); }, 18, 16, w - 36, h - 40, 2.4, true);
         if (n == takeOff) {
             cairo_pop_group_to_source(cr);
             cairo_paint_with_alpha(cr, 0.3);

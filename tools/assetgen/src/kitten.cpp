@@ -116,16 +116,16 @@ void drawPlaced(Canvas& canvas, const Placement& p, const std::function<void(cai
 // Body parts
 
 void tail(cairo_t* cr) {
-    const std::vector<double> path = {530, 330, 600, 334, 648, 350, 664, 392,
-                                      657, 448, 642, 498, 620, 532, 594, 544};
-    tube(cr, path, 30, pal::fur);
-    // Tabby rings across the tail, then a cream tip.
+    // From under the hip out to the right, up past the wag pivot at (664, 345), and curled at the tip.
+    const std::vector<double> path = {540, 340, 600, 338, 644, 348, 666, 378, 672,
+                                      422, 662, 458, 640, 478, 620, 472, 616, 456};
+    tube(cr, path, 24, pal::fur);
     smoothOpen(cr, path);
-    const double dash[] = {9, 24};
-    cairo_set_dash(cr, dash, 2, 4);
-    strokeRound(cr, withAlpha(pal::furDark, 0.9), 26);
+    const double dash[] = {8, 17};
+    cairo_set_dash(cr, dash, 2, 0);
+    strokeRound(cr, withAlpha(pal::furDark, 0.9), 20);
     cairo_set_dash(cr, nullptr, 0, 0);
-    pathCircle(cr, 596, 544, 15);
+    pathCircle(cr, 617, 459, 11);
     fillSolid(cr, pal::cream);
     cairo_new_path(cr);
 }
@@ -526,6 +526,8 @@ void dress(cairo_t* cr, int n) {
         }
         cairo_restore(cr);
     }
+    cairo_new_path(cr);
+    dressOutline(cr, s.hemWidth);
     strokeRound(cr, pal::ink, outline);
     // Waist band.
     cairo_move_to(cr, 434, 392);

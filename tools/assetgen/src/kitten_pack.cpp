@@ -279,7 +279,7 @@ ordered_json skeletonJson(const Layout& layout) {
             .hop(2.0, 2, 40)
             .lids({{0, "happy"}})
             .attach("mouth", {{0, "mouth_open"}})
-            .rotate("arm_R", {{0, 0}, {0.3, 110}, {0.6, 80}, {0.9, 110}, {1.2, 80}, {1.5, 110}, {2.0, 0}})
+            .rotate("arm_R", {{0, 0}, {0.3, 62}, {0.6, 38}, {0.9, 62}, {1.2, 38}, {1.5, 62}, {2.0, 0}})
             .rotate("tail", {{0, 0}, {0.5, 14}, {1.5, -14}, {2.0, 0}})
             .browsUp(2.0)
             .json();
@@ -287,7 +287,7 @@ ordered_json skeletonJson(const Layout& layout) {
                                       .hop(2.0, 1, 30)
                                       .attach("mouth", {{0, "mouth_open"}})
                                       .lids({{0, "open"}, {1.0, "closed"}, {1.15, "open"}})
-                                      .rotate("arm_R", {{0, 0}, {0.5, 50}, {1.0, 20}, {1.5, 50}, {2.0, 0}})
+                                      .rotate("arm_R", {{0, 0}, {0.5, 48}, {1.0, 24}, {1.5, 48}, {2.0, 0}})
                                       .rotate("head", {{0, 0}, {1.0, -5}, {2.0, 0}})
                                       .json();
     an["idle_Happy_eye_blink"] = Anim(2.4)

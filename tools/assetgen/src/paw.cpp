@@ -248,6 +248,7 @@ void patternedNail(cairo_t* cr, int pattern, int shape) {
 }
 
 void halfNailOverlay(cairo_t* cr, int texture, int shape) {
+    if (texture < 1 || texture > halfNailCount) return; // nothing painted yet: an empty overlay
     cairo_save(cr);
     nailPath(cr, shape);
     cairo_clip(cr);
@@ -376,7 +377,7 @@ void nailArtOverlay(cairo_t* cr, int art, int shape) {
     cairo_save(cr);
     nailPath(cr, shape);
     cairo_clip(cr);
-    drawMotif(cr, motifs[art - 1], 32, 60, 40);
+    drawMotif(cr, motifs[art - 1], 32, 60, 46);
     // A few sparkles around the motif make it read as nail art rather than a sticker.
     Rng rng(static_cast<std::uint32_t>(art));
     for (int i = 0; i < 3; ++i) {
@@ -475,14 +476,14 @@ namespace {
 
 // The leg in authored space: a furry column that widens into a big soft paw with four toes.
 void drawLeg(cairo_t* cr) {
-    const std::vector<double> foot = {372, 1112, 378, 960, 384, 820, 350, 720, 306, 620, 290, 520, 294, 440,
-                                      640, 440,  680, 520, 676, 620, 636, 720, 590, 820, 594, 960, 598, 1112};
+    const std::vector<double> foot = {372, 1112, 378, 960, 384, 820, 350, 720, 306, 620, 290, 520,
+                                      300, 452,  384, 418, 488, 378, 594, 414, 672, 452, 680, 520,
+                                      676, 620,  636, 720, 590, 820, 594, 960, 598, 1112};
     const double toes[4][3] = {{340, 404, 50}, {434, 320, 54}, {542, 324, 54}, {624, 396, 50}};
     auto shapes = [&] {
         pathSmoothClosed(cr, foot.data(), static_cast<int>(foot.size() / 2));
         for (const auto& t : toes)
             pathCircle(cr, t[0], t[1], t[2]);
-        pathEllipse(cr, 488, 420, 150, 90);
     };
     // Outline all the shapes thickly, then fill them: the inner outlines vanish and only the
     // outline of their union stays.
@@ -525,7 +526,7 @@ void drawLeg(cairo_t* cr) {
     }
     cairo_restore(cr);
     // Creases between the toes.
-    const double creases[3][4] = {{386, 384, 392, 430}, {488, 300, 488, 352}, {586, 372, 580, 420}};
+    const double creases[3][4] = {{388, 392, 394, 424}, {488, 336, 488, 372}, {584, 384, 580, 414}};
     for (const auto& c : creases) {
         cairo_move_to(cr, c[0], c[1]);
         cairo_line_to(cr, c[2], c[3]);
@@ -549,7 +550,7 @@ void thorn(cairo_t* cr, double w, double h, bool bleeding) {
     cairo_curve_to(cr, cx + 8, h * 0.35, cx + 10, h * 0.6, cx + 12, h - 12);
     cairo_curve_to(cr, cx + 4, h - 6, cx - 6, h - 6, cx - 13, h - 10);
     cairo_close_path(cr);
-    fillOutlined(cr, hex(0xb8d46a), hex(0x7e9c3a), 3.5);
+    fillOutlined(cr, hex(0xd99a6c), hex(0x9a5a38), 3.5);
     cairo_move_to(cr, cx - 4, h * 0.7);
     cairo_curve_to(cr, cx - 2, h * 0.5, cx + 4, h * 0.3, cx + 10, h * 0.14);
     strokeRound(cr, withAlpha(pal::white, 0.55), 2.5);

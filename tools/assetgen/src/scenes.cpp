@@ -107,12 +107,11 @@ void splash(cairo_t* cr) {
 void titleGarden(cairo_t* cr) {
     verticalGradient(cr, 0, H, hex(0x8fd3ff), hex(0xe9f7ff));
     // Sun peeking behind the right-hand leaves.
-    pathCircle(cr, 640, 880, 150);
+    pathCircle(cr, 706, 396, 96);
     fillSolid(cr, withAlpha(hex(0xfff7c2), 0.6));
     cairo_new_path(cr);
-    pathCircle(cr, 640, 880, 90);
-    fillVertical(cr, hex(0xfff27a), hex(0xffd84d));
-    cairo_new_path(cr);
+    pathCircle(cr, 706, 396, 58);
+    fillOutlined(cr, hex(0xfff27a), hex(0xffd84d), 4, hex(0xffb84d));
     cloud(cr, 560, 640, 0.6, 0.8);
     cloud(cr, 110, 560, 0.45, 0.7);
     // Hills.
@@ -367,26 +366,53 @@ void dressingRoom(cairo_t* cr) {
     fillOutlined(cr, hex(0xffb3d1), pal::pinkDeep, 5);
     pathEllipse(cr, 470, 790, 205, 34);
     strokeRound(cr, withAlpha(pal::white, 0.7), 4);
-    // Clothes rail at the left, above the buttons' column end.
-    cairo_move_to(cr, 240, 700);
-    cairo_line_to(cr, 240, 520);
-    strokeRound(cr, hex(0xb08ad8), 8);
+    // On the floor: a striped hat box with a bow, and a little shelf of shoes.
+    pathRoundedRect(cr, 250, 850, 120, 92, 16);
+    fillOutlined(cr, hex(0xb5f5e2), pal::mint, 5);
+    for (int i = 0; i < 4; ++i)
+        cairo_rectangle(cr, 262 + i * 28, 866, 12, 72);
+    fillSolid(cr, withAlpha(pal::white, 0.5));
+    cairo_new_path(cr);
+    pathEllipse(cr, 310, 850, 66, 16);
+    fillOutlined(cr, hex(0xd9fff4), pal::mint, 5);
+    cairo_save(cr);
+    cairo_translate(cr, 310, 846);
+    drawMotif(cr, Motif::Bow, 0, 0, 46);
+    cairo_restore(cr);
+    pathRoundedRect(cr, 560, 880, 190, 20, 8);
+    fillOutlined(cr, hex(0xe0b48a), hex(0xc08a5a), 4);
+    pathRoundedRect(cr, 570, 898, 12, 60, 4);
+    pathRoundedRect(cr, 728, 898, 12, 60, 4);
+    fillOutlined(cr, hex(0xe0b48a), hex(0xc08a5a), 4);
+    const Rgba shoeColours[3] = {pal::red, pal::yellow, pal::sky};
+    for (int i = 0; i < 3; ++i) {
+        const double x = 596 + i * 56;
+        cairo_move_to(cr, x - 22, 878);
+        cairo_curve_to(cr, x - 24, 860, x - 10, 856, x + 4, 860);
+        cairo_curve_to(cr, x + 18, 864, x + 26, 868, x + 24, 878);
+        cairo_close_path(cr);
+        fillOutlined(cr, lighten(shoeColours[i], 0.3), shoeColours[i], 3.5);
+    }
 }
 
-void pendantLamp(cairo_t* cr, double w, double h, double shadeH, Rgba colour) {
-    cairo_move_to(cr, w / 2, 0);
-    cairo_line_to(cr, w / 2, h - shadeH);
-    strokeRound(cr, pal::ink, 5);
-    pathCircle(cr, w / 2, h - 10, w * 0.18);
-    fillSolid(cr, withAlpha(hex(0xfff7c2), 0.8));
+// A lamp hanging on its cord from the ceiling (the top of the picture), its shade between
+// shadeTop and shadeBottom (pixels from the top), with a soft glow under it.
+void pendantLamp(cairo_t* cr, double w, double shadeTop, double shadeBottom, Rgba colour) {
+    pathRoundedRect(cr, w / 2 - 14, -6, 28, 14, 6);
+    fillOutlined(cr, hex(0xe0d0ff), hex(0xb08ad8), 3);
+    cairo_move_to(cr, w / 2, 6);
+    cairo_line_to(cr, w / 2, shadeTop);
+    strokeRound(cr, pal::ink, 4);
+    pathEllipse(cr, w / 2, shadeBottom + 4, w * 0.3, 14);
+    fillSolid(cr, withAlpha(hex(0xfff7c2), 0.75));
     cairo_new_path(cr);
-    cairo_move_to(cr, w / 2 - 16, h - shadeH);
-    cairo_line_to(cr, w / 2 + 16, h - shadeH);
-    cairo_line_to(cr, w - 6, h - 22);
-    cairo_curve_to(cr, w * 0.7, h - 12, w * 0.3, h - 12, 6, h - 22);
+    cairo_move_to(cr, w / 2 - 14, shadeTop);
+    cairo_line_to(cr, w / 2 + 14, shadeTop);
+    cairo_line_to(cr, w - 6, shadeBottom - 8);
+    cairo_curve_to(cr, w * 0.7, shadeBottom + 2, w * 0.3, shadeBottom + 2, 6, shadeBottom - 8);
     cairo_close_path(cr);
     fillOutlined(cr, lighten(colour, 0.3), colour, 4);
-    gloss(cr, w * 0.36, h - shadeH * 0.55, w * 0.12, shadeH * 0.3, 0.5);
+    gloss(cr, w * 0.36, (shadeTop + shadeBottom) / 2, w * 0.12, (shadeBottom - shadeTop) * 0.3, 0.5);
 }
 
 void dimBackdrop(cairo_t* cr, double alpha) {
@@ -463,10 +489,12 @@ void addScenes(Pack& pack) {
     pack.picture("Phase4_bg.png", W, H, [](Canvas& c) { dressingRoom(c.cr()); });
     pack.picture("Phase4_sofa1.png", 300, 240,
                  [](Canvas& c) { sofa(c.cr(), 300, 240, hex(0x7ee3c8), hex(0x2ec4b6)); });
-    pack.picture("phase4_light1_1.png", 110, 380,
-                 [](Canvas& c) { pendantLamp(c.cr(), 110, 380, 70, hex(0xff7fb0)); });
+    // The big lamps hang with their shades high enough to clear Tibbet's ears; the lower part of
+    // the picture stays empty because the game centres it lower down.
+    pack.picture("phase4_light1_1.png", 110, 384,
+                 [](Canvas& c) { pendantLamp(c.cr(), 110, 222, 290, hex(0xff7fb0)); });
     pack.picture("phase4_light2.png", 84, 210,
-                 [](Canvas& c) { pendantLamp(c.cr(), 84, 210, 56, hex(0xffc233)); });
+                 [](Canvas& c) { pendantLamp(c.cr(), 84, 150, 196, hex(0xffc233)); });
     pack.picture("CommonPopupScreen.png", W, H, [](Canvas& c) { chooserBoard(c.cr()); });
     pack.picture("PopUp_Bg.png", W, H, [](Canvas& c) { dimBackdrop(c.cr(), 0.75); });
     pack.picture("PopUp_Box1.png", 640, 800, [](Canvas& c) {

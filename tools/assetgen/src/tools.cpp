@@ -22,22 +22,31 @@ void bar(cairo_t* cr, double x0, double y0, double x1, double y1, double width, 
 } // namespace
 
 void plucker(cairo_t* cr, bool closed) {
-    // Two springy arms joined at the bottom; their tips meet at (108, 30).
-    const double tipA[2] = {closed ? 104.0 : 92.0, closed ? 30.0 : 34.0};
-    const double tipB[2] = {closed ? 112.0 : 128.0, closed ? 32.0 : 46.0};
-    bar(cr, 44, 204, tipA[0], tipA[1], 16, hex(0xffc2da), pal::pinkDeep);
-    bar(cr, 56, 208, tipB[0], tipB[1], 16, hex(0xffc2da), pal::pinkDeep);
-    pathCircle(cr, 50, 206, 14);
-    fillOutlined(cr, hex(0xffe0ec), pal::pink, 4);
-    // Grip ridges and a heart on the hinge.
-    for (int i = 0; i < 3; ++i) {
-        const double t = 0.45 + i * 0.08;
-        const double x = 44 + (tipA[0] - 44) * t, y = 204 + (tipA[1] - 204) * t;
-        cairo_move_to(cr, x - 6, y + 1);
-        cairo_line_to(cr, x + 6, y - 1);
-        strokeRound(cr, withAlpha(pal::white, 0.8), 3);
-    }
-    pathHeart(cr, 50, 206, 14);
+    // Tweezers: two springy arms joined at the rounded back end (bottom-left), widening into grips
+    // and narrowing to fine tips that meet at (108, 30) when closed.
+    auto arm = [cr](double bx, double by, double tx, double ty, Rgba top, Rgba bottom) {
+        const double dx = tx - bx, dy = ty - by, len = std::hypot(dx, dy);
+        cairo_save(cr);
+        cairo_translate(cr, bx, by);
+        cairo_rotate(cr, std::atan2(dy, dx));
+        cairo_move_to(cr, 0, -7);
+        cairo_curve_to(cr, len * 0.4, -10, len * 0.7, -8, len, -2);
+        cairo_line_to(cr, len, 2);
+        cairo_curve_to(cr, len * 0.7, 7, len * 0.4, 9, 0, 7);
+        cairo_close_path(cr);
+        fillOutlined(cr, top, bottom, 3.5);
+        for (int i = 0; i < 3; ++i) {
+            cairo_move_to(cr, len * (0.42 + i * 0.07), -5);
+            cairo_line_to(cr, len * (0.42 + i * 0.07), 5);
+        }
+        strokeRound(cr, withAlpha(pal::white, 0.8), 2.5);
+        cairo_restore(cr);
+    };
+    arm(52, 204, closed ? 106 : 96, closed ? 31 : 30, hex(0xffd9e8), pal::pink);
+    arm(58, 206, closed ? 110 : 124, closed ? 32 : 40, hex(0xffc2da), pal::pinkDeep);
+    pathCircle(cr, 54, 206, 12);
+    fillOutlined(cr, hex(0xffe0ec), pal::pink, 3.5);
+    pathHeart(cr, 54, 206, 12);
     fillSolid(cr, pal::white);
     cairo_new_path(cr);
 }
@@ -184,38 +193,58 @@ void hand(cairo_t* cr) {
 }
 
 void cutter(cairo_t* cr, bool closed) {
-    // A chunky pink nail clipper held diagonally; its jaws at the top-left.
-    const double lift = closed ? 0 : 0.2;
+    // A chunky nail clipper seen from the side, held almost upright with its jaws at the top-left
+    // (50, 20) and its back end at the bottom. Open: the jaws apart and the arched lever raised.
+    const double x0 = 50, y0 = 20, x1 = 96, y1 = 282;
+    const double len = std::hypot(x1 - x0, y1 - y0);
+    const double gap = closed ? 0 : 10;
+    cairo_save(cr);
+    cairo_translate(cr, x0, y0);
+    cairo_rotate(cr, std::atan2(y1 - y0, x1 - x0));
+    // Local frame: x runs from the jaws to the back end; negative y is the lever's side.
     // Lower jaw and body.
-    bar(cr, 150, 280, 46, 34, 38, hex(0xffc2da), pal::pinkDeep);
-    // Lever, swung up when open.
-    cairo_save(cr);
-    cairo_translate(cr, 60, 40);
-    cairo_rotate(cr, -lift);
-    bar(cr, 0, 0, 110, 200, 26, hex(0xfff0f6), pal::pink);
-    pathCircle(cr, 110, 200, 16);
-    fillOutlined(cr, hex(0xfff0f6), pal::pink, 4);
-    cairo_restore(cr);
-    // The jaws: two silver blades.
-    cairo_save(cr);
-    cairo_translate(cr, 50, 22);
-    cairo_rotate(cr, -lift * 0.8);
-    cairo_move_to(cr, -20, -6);
-    cairo_line_to(cr, 18, -10);
-    cairo_line_to(cr, 14, 8);
+    cairo_move_to(cr, 0, 2);
+    cairo_curve_to(cr, 14, 26, 40, 26, 70, 24);
+    cairo_line_to(cr, len - 18, 20);
+    cairo_curve_to(cr, len + 6, 20, len + 6, -6, len - 18, -6);
+    cairo_line_to(cr, 40, -2);
     cairo_close_path(cr);
-    fillOutlined(cr, pal::white, pal::grey, 3.5);
-    cairo_restore(cr);
-    cairo_move_to(cr, 30, 28);
-    cairo_line_to(cr, 68, 24);
-    cairo_line_to(cr, 62, 44);
+    fillOutlined(cr, hex(0xffc2da), pal::pinkDeep, 4);
+    // Upper jaw, springing up at the front when open.
+    cairo_move_to(cr, 0, -2 - gap);
+    cairo_curve_to(cr, 14, -26 - gap, 40, -26 - gap * 0.6, 70, -22);
+    cairo_line_to(cr, len - 18, -8);
+    cairo_line_to(cr, len - 18, -3);
+    cairo_line_to(cr, 40, -6 - gap * 0.4);
     cairo_close_path(cr);
-    fillOutlined(cr, pal::white, pal::grey, 3.5);
-    pathCircle(cr, 62, 44, 9);
+    fillOutlined(cr, hex(0xffd9e8), pal::pink, 4);
+    // Silver cutting edges.
+    cairo_move_to(cr, -2, 0);
+    cairo_line_to(cr, 30, 6);
+    cairo_line_to(cr, 26, 22);
+    cairo_close_path(cr);
+    cairo_move_to(cr, -2, -2 - gap);
+    cairo_line_to(cr, 30, -8 - gap * 0.8);
+    cairo_line_to(cr, 26, -24 - gap * 0.8);
+    cairo_close_path(cr);
+    fillOutlined(cr, pal::white, pal::grey, 3);
+    // The arched lever on its pin, with a thumb pad at its end.
+    const double lift = closed ? 0 : 18;
+    cairo_move_to(cr, 30, -30 - gap * 0.7);
+    cairo_curve_to(cr, 80, -50 - lift, 170, -48 - lift, 214, -26 - lift * 0.8);
+    strokeRound(cr, pal::ink, 26);
+    cairo_move_to(cr, 30, -30 - gap * 0.7);
+    cairo_curve_to(cr, 80, -50 - lift, 170, -48 - lift, 214, -26 - lift * 0.8);
+    strokeRound(cr, pal::white, 18);
+    pathEllipse(cr, 196, -32 - lift * 0.8, 20, 7);
+    fillSolid(cr, withAlpha(pal::pink, 0.85));
+    cairo_new_path(cr);
+    pathCircle(cr, 30, -28 - gap * 0.7, 9);
     fillOutlined(cr, pal::yellow, pal::gold, 3);
-    pathHeart(cr, 118, 220, 22);
+    pathHeart(cr, len - 44, 8, 16);
     fillSolid(cr, pal::white);
     cairo_new_path(cr);
+    cairo_restore(cr);
 }
 
 void stick(cairo_t* cr) {
@@ -343,10 +372,18 @@ void addTools(Pack& pack) {
         cairo_new_path(c.cr());
     });
 
+    // Tool buttons: a coloured ring around a white face, so every tool icon reads on it.
+    auto toolButton = [](cairo_t* cr, Rgba top, Rgba bottom) {
+        roundButton(cr, 150, top, bottom);
+        pathCircle(cr, 75, 73, 54);
+        fillVertical(cr, pal::white, hex(0xf3f7ff));
+        strokeRound(cr, withAlpha(pal::ink, 0.35), 3);
+        gloss(cr, 56, 40, 50, 16, 0.5);
+    };
     pack.picture("Phase1_Button.png", 150, 150,
-                 [](Canvas& c) { roundButton(c.cr(), 150, hex(0xa8e6ff), hex(0x4fb3f0)); });
+                 [toolButton](Canvas& c) { toolButton(c.cr(), hex(0xa8e6ff), hex(0x4fb3f0)); });
     pack.picture("Phase4_button.png", 150, 150,
-                 [](Canvas& c) { roundButton(c.cr(), 150, hex(0xffc2e0), hex(0xff7fb8)); });
+                 [toolButton](Canvas& c) { toolButton(c.cr(), hex(0xffc2e0), hex(0xff7fb8)); });
     auto icon = [&pack](const char* file, std::function<void(cairo_t*)> draw) {
         pack.picture(file, 110, 110,
                      [draw = std::move(draw)](Canvas& c) { drawFitted(c.cr(), draw, 8, 8, 94, 94); });
