@@ -1,24 +1,16 @@
 #include "CommonPopup.h"
 
+#include "Common_Bg_View.h"
 #include "GameState.h"
+#include "Layout.h"
+#include "NailModel.h"
+#include "ParticleSetup.h"
+#include "Phase2Class.h"
+#include "Phase3Class.h"
 
 using eng::Vec2;
 
 namespace {
-
-// ---- Layout (the 768 × 1024 canvas stretched to the window)
-float scaleX() {
-    return eng::Director::instance().getWinSize().width / 768.0f;
-}
-float scaleY() {
-    return eng::Director::instance().getWinSize().height / 1024.0f;
-}
-float layoutScale() {
-    return (scaleX() + scaleY()) * 0.5f;
-}
-Vec2 authored(Vec2 p) {
-    return {p.x * scaleX(), p.y * scaleY()};
-}
 
 // "Nail_Color%d.png" with 5 gives "Nail_Color5.png".
 std::string numbered(std::string pattern, int n) {
@@ -114,23 +106,24 @@ using G = GameState;
 
 const ChooserCategoryInfo kCatalogue[kChooserCategoryCount] = {
     {C::NailShape, &G::phase2_NailShape, 7, "Nail_Shape%d.png", kLayoutA, "choose the nails.mp3",
-     &G::nailShapeSound, &G::nailShape_Select, nullptr, "nail_ShapeChange"},
+     &G::nailShapeSound, &G::nailShape_Select, &CommonPopup::nail_ShapeChange, "nail_ShapeChange"},
     {C::NailColor, &G::phase2_NailColor, 16, "Nail_Color%d.png", kLayoutB, "apply the nail paint .mp3",
-     &G::nailColorSound, &G::nailColor_Select, nullptr, "nail_colorStickAction"},
+     &G::nailColorSound, &G::nailColor_Select, &CommonPopup::nail_colorStickAction, "nail_colorStickAction"},
     {C::NailTexture, &G::phase2_NailTexture, 7, "Nail_Texture%d.png", kLayoutA, "choose a nail design .mp3",
-     &G::nailDesignSound, &G::nailTexture_Select, nullptr, "nail_colorStickAction"},
-    {C::HalfNailTexture, &G::phase2_HalfNailTexture, 10, "halfNail_%d.png", kLayoutC, nullptr, nullptr,
-     &G::halfNailTexture_Select, nullptr, "nail_colorStickAction"},
-    {C::NailArtTexture, &G::phase3_NailArtTexture, 10, "NailArt_%d.png", kLayoutC,
-     "choose the nail pattern .mp3", &G::nailArtSound, &G::nailArtTexture_Select, nullptr,
+     &G::nailDesignSound, &G::nailTexture_Select, &CommonPopup::nail_colorStickAction,
      "nail_colorStickAction"},
+    {C::HalfNailTexture, &G::phase2_HalfNailTexture, 10, "halfNail_%d.png", kLayoutC, nullptr, nullptr,
+     &G::halfNailTexture_Select, &CommonPopup::nail_colorStickAction, "nail_colorStickAction"},
+    {C::NailArtTexture, &G::phase3_NailArtTexture, 10, "NailArt_%d.png", kLayoutC,
+     "choose the nail pattern .mp3", &G::nailArtSound, &G::nailArtTexture_Select,
+     &CommonPopup::nail_colorStickAction, "nail_colorStickAction"},
     {C::TattoNail, &G::phase3_TattoNail, 12, "Tatto_OnNail%d.png", kLayoutD, "it's time for nail tattoo .mp3",
-     &G::tattoOnNailSound, &G::tattoOnNail_Select, nullptr, "tatto_onNailChange"},
+     &G::tattoOnNailSound, &G::tattoOnNail_Select, &CommonPopup::tatto_onNailChange, "tatto_onNailChange"},
     {C::AnkletOnLeg, &G::phase3_AnkletOnLeg, 5, "Anklet_%d.png", kLayoutE, "now select the anclat .mp3",
-     &G::ankletSound, &G::ankletOnLeg_Select, nullptr, "anklet_onLegChange"},
+     &G::ankletSound, &G::ankletOnLeg_Select, &CommonPopup::anklet_onLegChange, "anklet_onLegChange"},
     {C::TattoOnLeg, &G::phase3_TattoOnLeg, 9, "Tatto_onLeg%d.png", kLayoutF,
-     "let's choose the tatto for tibbet .mp3", &G::tattoOnLegSound, &G::tattoOnLeg_Select, nullptr,
-     "tatto_onLegChange"},
+     "let's choose the tatto for tibbet .mp3", &G::tattoOnLegSound, &G::tattoOnLeg_Select,
+     &CommonPopup::tatto_onLegChange, "tatto_onLegChange"},
     {C::DressScreen, &G::phase4_DressScreen, 10, "Dress_Screen%d.png", kLayoutF,
      "select the dress for tibbet .mp3", &G::dressSound, &G::dressTag_Select, &CommonPopup::dressup_Change,
      "dressup_Change"},
@@ -180,23 +173,23 @@ bool CommonPopup::init() {
 }
 
 void CommonPopup::common_funCall() {
-    const eng::Size win = eng::Director::instance().getWinSize();
+    const Layout layout;
     playIfSoundOn("open popUp window.mp3");
 
     auto onTap = [this](eng::MenuItem* item) { tool_MenuAction(item); };
     backgroundItem = eng::MenuItemImage::create("CommonPopupScreen.png", "CommonPopupScreen.png", onTap);
-    backgroundItem->setScale(scaleX(), scaleY());
+    backgroundItem->setScale(layout.sx, layout.sy);
     backgroundItem->setTag(kBackgroundTag);
     backgroundMenu = eng::Menu::create({backgroundItem});
-    backgroundMenu->setPosition(win.width * 0.5f, win.height * 0.5f);
+    backgroundMenu->setPosition(layout.W * 0.5f, layout.H * 0.5f);
     addChild(backgroundMenu, 1000);
 
     closeItem =
         eng::MenuItemImage::create("Popup_Close_CommonPopup.png", "Popup_Close_CommonPopup.png", onTap);
-    closeItem->setScale(layoutScale());
+    closeItem->setScale(layout.S);
     closeItem->setTag(kCloseTag);
     closeMenu = eng::Menu::create({closeItem});
-    closeMenu->setPosition(authored({690, 800}));
+    closeMenu->setPosition(layout.point({690, 800}));
     addChild(closeMenu, 1000);
 
     for (const ChooserCategoryInfo& info : kCatalogue)
@@ -204,6 +197,7 @@ void CommonPopup::common_funCall() {
 }
 
 void CommonPopup::buildCategory(const ChooserCategoryInfo& info) {
+    const Layout layout;
     if (info.instructionVoice && gameState.isSoundOn && !(gameState.*info.voicePlayed)) {
         eng::AudioEngine::instance().playEffect(info.instructionVoice);
         gameState.*info.voicePlayed = true;
@@ -216,12 +210,12 @@ void CommonPopup::buildCategory(const ChooserCategoryInfo& info) {
         const std::string image = numbered(info.itemImage, n);
         auto* button =
             eng::MenuItemImage::create(image, image, [this](eng::MenuItem* item) { tool_MenuAction(item); });
-        button->setScale(scaleX(), scaleY());
+        button->setScale(layout.sx, layout.sy);
         button->setTag(n);
         // Left at N once the popup is built, until the player taps an item.
         gameState.*info.selection = n;
         auto* menu = eng::Menu::create({button});
-        menu->setPosition(authored(info.layout[n - 1]));
+        menu->setPosition(layout.point(info.layout[n - 1]));
         addChild(menu, 1000);
         buttons[n] = button;
         menus[n] = menu;
@@ -235,11 +229,12 @@ CommonPopup* CommonPopup::openCategory(eng::Node* scene, CommonPopup* prepared, 
                                        std::function<void()> disable) {
     scene->scheduleOnce([disable = std::move(disable)](float) { disable(); }, disableName, 0);
 
-    const float S = layoutScale();
+    const Layout layout;
+    const float S = layout.S;
     button->runAction(
         eng::Sequence::create({eng::ScaleTo::create(0.5, S * 0.95f), eng::ScaleTo::create(0.5, S)}));
-    icon->runAction(eng::Sequence::create({eng::ScaleTo::create(0.5, scaleX() * 0.95f, scaleY() * 0.95f),
-                                           eng::ScaleTo::create(0.5, scaleX(), scaleY())}));
+    icon->runAction(eng::Sequence::create({eng::ScaleTo::create(0.5, layout.sx * 0.95f, layout.sy * 0.95f),
+                                           eng::ScaleTo::create(0.5, layout.sx, layout.sy)}));
 
     selectChooserCategory(category);
 
@@ -273,12 +268,13 @@ void CommonPopup::tool_MenuAction(eng::MenuItem* item) {
 }
 
 void CommonPopup::tapItem(const ChooserCategoryInfo& info, eng::MenuItem* item) {
+    const Layout layout;
     playIfSoundOn("Other button.mp3");
     gameState.*info.selection = item->getTag();
     recordChoice(info.category);
 
-    item->runAction(eng::Sequence::create({eng::ScaleTo::create(0.3, scaleX() * 0.95f, scaleY() * 0.95f),
-                                           eng::ScaleTo::create(0.3, scaleX(), scaleY())}));
+    item->runAction(eng::Sequence::create({eng::ScaleTo::create(0.3, layout.sx * 0.95f, layout.sy * 0.95f),
+                                           eng::ScaleTo::create(0.3, layout.sx, layout.sy)}));
     // A second tap while the apply operation is pending adds nothing: the pending call keeps its
     // time and applies the item tapped last.
     if (info.apply)
@@ -300,4 +296,121 @@ void CommonPopup::closePopup() {
 
 void CommonPopup::shrink() {
     runAction(eng::ScaleTo::create(0.3, 0.0f));
+}
+
+// ---- Applying nail choices
+
+Common_Bg_View* CommonPopup::ownerPawView() const {
+    if (auto* phase2 = dynamic_cast<Phase2Class*>(getParent())) return phase2->pawView;
+    if (auto* phase3 = dynamic_cast<Phase3Class*>(getParent())) return phase3->pawView;
+    return nullptr;
+}
+
+namespace {
+void enablePhase2(eng::Node* parent) {
+    if (auto* phase2 = dynamic_cast<Phase2Class*>(parent)) phase2->phase2_BtnEnable();
+}
+void enablePhase3(eng::Node* parent) {
+    if (auto* phase3 = dynamic_cast<Phase3Class*>(parent)) phase3->phase3_btnEnable();
+}
+Vec2 stickOutOfSight() {
+    return {300000 * Layout().sx, 0};
+}
+} // namespace
+
+void CommonPopup::nail_ShapeChange() {
+    eng::logf(eng::LogLevel::Debug, "CommonPopup", "nail shape %d", gameState.nailShape_Select);
+    enablePhase2(getParent());
+    Common_Bg_View* pawView = ownerPawView();
+    if (!gameState.phase2_NailShape || !pawView) return;
+    pawView->paintStick->setPosition(stickOutOfSight());
+    if (gameState.nailShape_Select >= 1 && gameState.nailShape_Select <= 7) {
+        gameState.isNail_TextureChangeDone = false;
+        pawView->nail_ShapeChangeAction();
+    }
+    shrink();
+}
+
+void CommonPopup::nail_colorStickAction() {
+    GameState& g = gameState;
+    Common_Bg_View* pawView = ownerPawView();
+    auto inRange = [](int item, int last) { return item >= 1 && item <= last; };
+    if (pawView) {
+        // A new item lets every nail be rewarded again before the stick flies off.
+        if (g.phase2_NailTexture) {
+            pawView->patternDoneNails = {};
+            enablePhase2(getParent());
+            if (inRange(g.nailTexture_Select, 7)) bringPaintStick(pawView);
+        }
+        if (g.phase2_HalfNailTexture) {
+            pawView->halfDoneNails = {};
+            enablePhase2(getParent());
+            if (inRange(g.halfNailTexture_Select, 10)) bringPaintStick(pawView);
+        }
+        if (g.phase3_NailArtTexture) {
+            pawView->artDoneNails = {};
+            enablePhase3(getParent());
+            if (inRange(g.nailArtTexture_Select, 12)) bringPaintStick(pawView);
+        }
+        if (g.phase2_NailColor) {
+            pawView->colourDoneNails = {};
+            enablePhase2(getParent());
+            if (inRange(g.nailColor_Select, 16)) bringPaintStick(pawView);
+        }
+    }
+    shrink();
+}
+
+// The stick leaves to the right and slides back in to its waiting place beside the paw; which
+// item it paints is decided by the choice and paint mode the tap recorded.
+void CommonPopup::bringPaintStick(Common_Bg_View* pawView) {
+    const Layout layout;
+    if (!gameState.isNail_ShapeChangeDone) pawView->nail_TextureAction();
+    eng::Sprite* stick = pawView->paintStick;
+    stick->runAction(eng::Sequence::create({eng::MoveTo::create(0.5, layout.point({30000, 617})),
+                                            eng::MoveTo::create(0.5, layout.point({630, 617}))}));
+    stick->setVisible(true);
+}
+
+// ---- Applying decorations
+
+void CommonPopup::tatto_onNailChange() {
+    enablePhase3(getParent());
+    if (Common_Bg_View* pawView = ownerPawView()) {
+        pawView->paintStick->setPosition(stickOutOfSight());
+        pawView->nailTattooChosen = true;
+    }
+    shrink();
+}
+
+void CommonPopup::anklet_onLegChange() {
+    const Layout layout;
+    enablePhase3(getParent());
+    auto* phase3 = dynamic_cast<Phase3Class*>(getParent());
+    if (phase3 && phase3->pawView) {
+        Common_Bg_View* pawView = phase3->pawView;
+        pawView->paintStick->setPosition(stickOutOfSight());
+        pawView->ankletChosen = true;
+        pawView->anklet->setTexture(NailModel::ankletPicture(gameState.ankletOnLeg_Select));
+        pawView->anklet->setVisible(true);
+        phase3->particles->ResetParticle(false, layout.point({482, 794}), 0.3f);
+        pawView->phase3_AppreciationSound();
+    }
+    shrink();
+}
+
+void CommonPopup::tatto_onLegChange() {
+    const Layout layout;
+    enablePhase3(getParent());
+    auto* phase3 = dynamic_cast<Phase3Class*>(getParent());
+    if (phase3 && phase3->pawView) {
+        Common_Bg_View* pawView = phase3->pawView;
+        pawView->paintStick->setPosition(stickOutOfSight());
+        pawView->legTattooChosen = true;
+        pawView->legTattoo->setTexture(NailModel::legTattooPicture(gameState.tattoOnLeg_Select));
+        pawView->legTattoo->setVisible(true);
+        phase3->particles->ResetParticle(false, layout.point({485, 500}), 0.3f);
+        pawView->phase3_AppreciationSound();
+    }
+    shrink();
 }

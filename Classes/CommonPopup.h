@@ -36,6 +36,7 @@ enum class ChooserCategory {
 inline constexpr int kChooserCategoryCount = 13;
 
 class CommonPopup;
+class Common_Bg_View;
 
 // One category of the catalogue: its flag, its items and where they stand, its instruction voice
 // and the game state a tap writes.
@@ -96,6 +97,17 @@ public:
     // Scales the popup to 0 in 0.3 s; its buttons can no longer be hit.
     void shrink();
 
+    // ---- Apply operations, run once 1.0 s after a tap (a later tap in that second only changes
+    // what they apply). Each re-enables the owner's buttons and shrinks the popup.
+    // Phase 2: the paw view redraws its nails in the chosen shape.
+    void nail_ShapeChange();
+    // Phases 2 and 3: colour, pattern, half-nail texture or nail art; brings the paint stick in.
+    void nail_colorStickAction();
+    // Phase 3: the nail tattoo is stamped later by touching the nails; anklet and leg tattoo show
+    // on the leg at once, with a burst and a praise voice.
+    void tatto_onNailChange();
+    void anklet_onLegChange();
+    void tatto_onLegChange();
     // Apply operation of the five dress-up categories (CommonPopup_Dressup.cpp): puts the chosen
     // item on the kitten of the dress-up room, the popup's parent, or takes the worn one off.
     void dressup_Change();
@@ -113,6 +125,8 @@ public:
     CommonPopup() = default;
 
 private:
+    Common_Bg_View* ownerPawView() const;
+    void bringPaintStick(Common_Bg_View* pawView);
     void buildCategory(const ChooserCategoryInfo& info);
     void closePopup();
     void tapItem(const ChooserCategoryInfo& info, eng::MenuItem* item);

@@ -111,6 +111,7 @@ bool Common_Bg_View::init() {
     addChild(paintStick, kPaintStickZ);
 
     buildLegDecorations();
+    startCompletionChecks();
     return true;
 }
 

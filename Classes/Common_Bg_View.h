@@ -88,10 +88,30 @@ public:
     PerNail<bool> halfDoneNails{};
     PerNail<bool> artDoneNails{};
 
+    // ---- Touch handling and painting (Common_Bg_View_Paint.cpp)
+    void onTouchesBegan(const eng::TouchSet& touches) override;
+    void onTouchesMoved(const eng::TouchSet& touches) override;
+    void onTouchesEnded(const eng::TouchSet& touches) override;
+    void onExit() override;
+    // The completion checks of phases 2 and 3, every frame from construction until each has fired.
+    void continue_check_Phase_one();
+    void continue_check_Nail_texture();
+    // Random praise voices; they play whatever the sound switch says.
+    void phase3_AppreciationSound();
+    void NailColor_Appreciation_Sound();
+
 public:
     Common_Bg_View() = default;
 
 private:
+    void startCompletionChecks();
+    void stampNailTattoo(int nail);
+    void paintNail(int nail);
+    void pinchLegTattoo(const eng::TouchSet& touches);
+    void turnLegTattoo(const eng::TouchSet& touches);
+    bool phaseTwoComplete() const;
+    bool phaseThreeComplete() const;
+
     void buildMarks();
     void buildNails();
     // Nail n in `picture`, with its two hidden or kept overlays; `freshOverlays` is the shape

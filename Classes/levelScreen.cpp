@@ -6,8 +6,9 @@
 #include "LanguageSelection.h"
 #include "Layout.h"
 #include "Phase1Class.h"
+#include "Phase2Class.h"
+#include "Phase3Class.h"
 #include "Phase4Class.h"
-#include "PlaceholderScene.h"
 #include "demoClass.h"
 #include "mainScreen_nail.h"
 
@@ -19,15 +20,15 @@ using eng::Vec2;
 
 namespace {
 
-// The phase scenes; a phase not built yet is shown by a stand-in.
+// The phase scenes.
 eng::Scene* phase1Scene() {
     return Phase1Class::scene();
 }
 eng::Scene* phase2Scene() {
-    return PlaceholderScene::scene("Phase2Class");
+    return Phase2Class::scene();
 }
 eng::Scene* phase3Scene() {
-    return PlaceholderScene::scene("Phase3Class");
+    return Phase3Class::scene();
 }
 eng::Scene* phase4Scene() {
     return Phase4Class::scene();

@@ -139,6 +139,10 @@ const CategoryCase kCases[] = {
      "Shoes_Screen1.png"},
 };
 
+void PrintTo(const CategoryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // A tall phone window, so that horizontal and vertical scales differ.
 constexpr float kWidth = 1080, kHeight = 1920;
 constexpr float kSx = kWidth / 768, kSy = kHeight / 1024;

@@ -1,0 +1,120 @@
+// The styling phases inside the whole game: reached from the title and level screens, left through
+// their level buttons and back keys, with the decorated look carried between visits.
+#include "Common_Bg_View.h"
+#include "NailPlay.h"
+#include "Phase2Class.h"
+#include "Phase3Class.h"
+#include "ScreenTestSupport.h"
+#include "levelScreen.h"
+#include "mainScreen_nail.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace nail_play;
+using eng::Vec2;
+using testing_support::GameHarness;
+
+class StylingFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override { REQUIRE_ASSET_PACK(); }
+
+    // Runs frames until a screen of type T is running (at most `seconds`).
+    template <class T> T* waitFor(double seconds = 4.0) {
+        for (int f = 0; f < int(seconds * 60); ++f) {
+            if (T* screen = h.screen<T>()) return screen;
+            h.frame();
+        }
+        return h.screen<T>();
+    }
+    levelScreen* playFromTitle() {
+        auto* title = waitFor<mainScreen_nail>();
+        EXPECT_NE(title, nullptr);
+        if (!title) return nullptr;
+        h.advance(1.0); // the title accepts touches after its entrance
+        h.tap(centreOf(title->playButton));
+        return waitFor<levelScreen>();
+    }
+    template <class Phase> Phase* openPhase(int phase) {
+        auto* level = waitFor<levelScreen>();
+        EXPECT_NE(level, nullptr);
+        if (!level) return nullptr;
+        h.advance(1.5); // the level buttons have flown in
+        h.tap(centreOf(level->levelButtons[size_t(phase - 1)]));
+        Phase* scene = waitFor<Phase>();
+        h.advance(2.0); // its tools have slid in
+        return scene;
+    }
+    template <class Phase> void choose(Phase* phase, int tool, ChooserCategory category, int item) {
+        CommonPopup* popup = phase->chooser;
+        h.tap(centreOf(phase->toolButtons[size_t(tool - 1)]));
+        h.advance(1.3);
+        tapItem(h, popup, category, item);
+        h.advance(2.0);
+    }
+
+    GameHarness h;
+};
+
+TEST_F(StylingFlowTest, PaintedNailsSurviveTheLevelScreenAndPlayClearsThem) {
+    eng::Settings::instance().setInt(kCompletlevelKey, 2);
+    h.skipSplash();
+    playFromTitle();
+
+    auto* phase2 = openPhase<Phase2Class>(2);
+    ASSERT_NE(phase2, nullptr);
+    choose(phase2, 2, ChooserCategory::NailShape, 2);
+    choose(phase2, 3, ChooserCategory::NailColor, 5);
+    paintStroke(h, phase2->pawView, {3});
+    choose(phase2, 4, ChooserCategory::NailTexture, 2);
+    paintStroke(h, phase2->pawView, {1});
+    h.tap(centreOf(phase2->levelItem));
+    EXPECT_EQ(h.audio().effectCount("Other button.mp3") > 0, true);
+
+    auto* phase3 = openPhase<Phase3Class>(3);
+    ASSERT_NE(phase3, nullptr);
+    Common_Bg_View* paw = phase3->pawView;
+    EXPECT_EQ(textureName(paw->nails[3]), "NailColor5_2.png");
+    EXPECT_EQ(textureName(paw->nails[1]), "Pattern2_2.png");
+    EXPECT_EQ(textureName(paw->nails[2]), "phase2_Nail2.png");
+    EXPECT_EQ(textureName(paw->nails[4]), "phase2_Nail2.png");
+    EXPECT_FALSE(paw->thorns[0]->isVisible()) << "the paw is clean in phase 3";
+
+    // The back keys lead to the title without forgetting the look; its play button forgets it.
+    h.pressBack();
+    ASSERT_NE(waitFor<levelScreen>(), nullptr);
+    h.frame();
+    h.pressBack();
+    playFromTitle();
+    phase3 = openPhase<Phase3Class>(3);
+    ASSERT_NE(phase3, nullptr);
+    for (int nail = 1; nail <= 4; ++nail)
+        EXPECT_EQ(textureName(phase3->pawView->nails[nail]), "Common_Bg_Nail_1.png") << "nail " << nail;
+}
+
+// The phase's own level button clicks even with sound off; the back key leaves without a sound.
+TEST_F(StylingFlowTest, LevelButtonClicksEvenWithSoundOffAndTheBackKeyLeavesSilently) {
+    gameState.isSoundOn = false;
+    auto leave = [this](eng::MenuItem* levelItem, bool useBackKey) {
+        SCOPED_TRACE(useBackKey ? "back key" : "level button");
+        h.audio().clear();
+        if (useBackKey)
+            h.pressBack();
+        else
+            h.tap(centreOf(levelItem));
+        h.frame();
+        EXPECT_NE(h.screen<levelScreen>(), nullptr);
+        EXPECT_EQ(h.audio().effectCount("Other button.mp3"), useBackKey ? 0 : 1);
+    };
+    for (bool useBackKey : {false, true}) {
+        auto* phase2 = h.startOn<Phase2Class>();
+        ASSERT_NE(phase2, nullptr);
+        leave(phase2->levelItem, useBackKey);
+        auto* phase3 = h.startOn<Phase3Class>();
+        ASSERT_NE(phase3, nullptr);
+        leave(phase3->levelItem, useBackKey);
+    }
+}
+
+} // namespace
