@@ -1,0 +1,46 @@
+// The autoplay plays the whole game from a fresh install through real touches: every milestone
+// happens, each phase unlocks the next, and it ends on the title screen.
+#include "Autoplay.h"
+#include "GameHarness.h"
+#include "GameState.h"
+#include "mainScreen_nail.h"
+
+#include <cstdio>
+#include <filesystem>
+
+using testing_support::GameTest;
+
+namespace {
+
+class HarnessDriver : public autoplay::FrameDriver {
+public:
+    explicit HarnessDriver(testing_support::GameHarness& game) : game_(game) {}
+    bool frame() override {
+        game_.frame();
+        return true;
+    }
+
+private:
+    testing_support::GameHarness& game_;
+};
+
+} // namespace
+
+TEST_F(GameTest, AutoplayFinishesTheGameFromAFreshInstall) {
+    if (!std::filesystem::is_directory(testing_support::resourceDir())) GTEST_SKIP() << "no asset pack";
+    for (auto [w, h] : {std::pair{768.f, 1024.f}, std::pair{1080.f, 1920.f}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        game().relaunch(w, h);
+        HarnessDriver driver(game());
+        std::vector<std::string> lines;
+        autoplay::Result result =
+            autoplay::playWholeGame(driver, {{}, [&](const std::string& l) { lines.push_back(l); }});
+        std::string said;
+        for (const std::string& line : lines)
+            said += line + "\n";
+        EXPECT_TRUE(result.ok) << result.failure << "\n" << said;
+        EXPECT_GE(eng::Settings::instance().getInt(kCompletlevelKey), 1);
+        EXPECT_TRUE(game().runningSceneHas<mainScreen_nail>());
+        EXPECT_GE(result.milestones, 10);
+    }
+}
