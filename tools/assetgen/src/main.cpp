@@ -18,6 +18,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +52,15 @@ std::string required(const Options& options, const std::string& key) {
     return it->second;
 }
 
+// The cores this process may run on (a build may be confined to a few of them).
+unsigned availableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 int generate(const Options& options) {
     const auto started = std::chrono::steady_clock::now();
     Recipes recipes;
@@ -68,7 +78,7 @@ int generate(const Options& options) {
     addParticles(pack);
     addSounds(pack);
 
-    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    unsigned jobs = availableCores();
     if (auto it = options.values.find("jobs"); it != options.values.end())
         jobs = std::max(1, std::stoi(it->second));
 

@@ -68,8 +68,10 @@ void note(Sound& s, double t, double length, double freq, double amp, Timbre tim
                               : std::exp(-length * 1.2) * std::max(0.0, 1 - (x - length) / release);
         }
         double v = 0;
-        for (const Partial& p : ps)
+        for (const Partial& p : ps) {
+            if (freq * p.ratio >= 0.45 * s.rate) continue; // above what the sample rate can carry
             v += p.amp * std::sin(twoPi * freq * p.ratio * x) * std::exp(-x / p.decay);
+        }
         s.add(start + i, static_cast<float>(amp * env * v), wrap);
     }
 }
