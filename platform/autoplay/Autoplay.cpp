@@ -4,6 +4,8 @@
 #include "Common_Bg_View.h"
 #include "GameState.h"
 #include "Phase1Class.h"
+#include "Phase2Class.h"
+#include "Phase3Class.h"
 #include "Phase4Class.h"
 #include "SplashScreen.h"
 #include "levelScreen.h"
@@ -41,7 +43,11 @@ public:
         openLevelScreenFromTitle();
         playPhase1();
         expectProgress(1, "phase 1");
-        playPhase4IfUnlocked();
+        playPhase2();
+        expectProgress(2, "phase 2");
+        playPhase3();
+        expectProgress(3, "phase 3");
+        playPhase4();
 
         levelScreen* level = waitFor<levelScreen>("the level screen", 2);
         tap(centreOf(level->backButton));
@@ -234,13 +240,98 @@ private:
         waitFor<levelScreen>("the level screen after phase 1", 2);
     }
 
+    // ---- Phases 2 and 3: the chooser, the paint stick and the cutter
+
+    static Vec2 authored(Vec2 p) { return scaled(p); }
+    static float sx() { return eng::Director::instance().getWinSize().width / 768.f; }
+    // Where the finger must be for the stick's tip to sit on nail n.
+    static Vec2 stickPointFor(int nail) {
+        static const Vec2 targets[5] = {{}, {333, 358}, {429, 265}, {543, 272}, {632, 346}};
+        return authored(targets[nail]) + Vec2(5, 5) + Vec2(110 * sx(), 135 * sy());
+    }
+    // Where the finger must be for the cutter's blades to sit on nail n.
+    static Vec2 cutPointFor(int nail) {
+        static const Vec2 targets[5] = {{}, {333, 321}, {431, 224}, {545, 232}, {628, 307}};
+        return authored(targets[nail]) + Vec2(5, 5) + Vec2(40 * sx(), -190 * sy());
+    }
+    static Vec2 clearOfTheNails() { return authored({330, 760}); }
+
+    // Presses a chooser tool, waits for the chooser to grow, taps an item and waits until it is
+    // applied (a paint stick slides in for the painting categories).
+    void choose(eng::MenuItemImage* tool, CommonPopup* chooser, ChooserCategory category, int item) {
+        if (!chooser) throw Missed("no chooser was prepared");
+        tap(centreOf(tool));
+        wait(1.3);
+        auto& items = chooser->itemButtons[size_t(category)];
+        if (size_t(item) >= items.size() || !items[size_t(item)]) throw Missed("a chooser has too few items");
+        tap(centreOf(items[size_t(item)]));
+        wait(2.0);
+    }
+    // Picks the stick up where it rests and paints the nails in one stroke.
+    void paint(Common_Bg_View* paw, std::initializer_list<int> nails) {
+        Vec2 finger = centreOf(paw->paintStick);
+        down(finger);
+        for (int nail : nails)
+            slide(finger, stickPointFor(nail), 4);
+        slide(finger, clearOfTheNails(), 4);
+        up(finger);
+        wait(0.5);
+    }
+
+    void playPhase2() {
+        openPhase(2);
+        Phase2Class* phase = waitFor<Phase2Class>("phase 2", 2);
+        wait(1.5);
+        milestone("phase2");
+        // The cutter: press its button and, with the same finger, clip every nail.
+        Vec2 finger = centreOf(phase->toolButtons[0]);
+        down(finger);
+        for (int nail = 1; nail <= 4; ++nail)
+            slide(finger, cutPointFor(nail), 4);
+        slide(finger, clearOfTheNails(), 4);
+        up(finger);
+        wait(1.0);
+        milestone("phase2-cut");
+        choose(phase->toolButtons[1], phase->chooser, ChooserCategory::NailShape, 2);
+        milestone("phase2-shape");
+        choose(phase->toolButtons[2], phase->chooser, ChooserCategory::NailColor, 5);
+        paint(phase->pawView, {1, 2, 3, 4});
+        milestone("phase2-colour");
+        choose(phase->toolButtons[3], phase->chooser, ChooserCategory::NailTexture, 3);
+        paint(phase->pawView, {1, 3});
+        choose(phase->toolButtons[4], phase->chooser, ChooserCategory::HalfNailTexture, 4);
+        paint(phase->pawView, {2, 4});
+        wait(1.5);
+        milestone("phase2-complete");
+        tap(centreOf(phase->levelItem));
+        waitFor<levelScreen>("the level screen after phase 2", 2);
+    }
+
+    void playPhase3() {
+        openPhase(3);
+        Phase3Class* phase = waitFor<Phase3Class>("phase 3", 2);
+        wait(2.0);
+        milestone("phase3");
+        choose(phase->toolButtons[0], phase->chooser, ChooserCategory::NailArtTexture, 2);
+        paint(phase->pawView, {1, 2, 3, 4});
+        milestone("phase3-nail-art");
+        choose(phase->toolButtons[1], phase->chooser, ChooserCategory::TattoNail, 4);
+        for (int nail = 1; nail <= 4; ++nail) {
+            tap(centreOf(phase->pawView->nails[size_t(nail)]));
+            wait(0.4);
+        }
+        milestone("phase3-nail-tattoos");
+        choose(phase->toolButtons[2], phase->chooser, ChooserCategory::AnkletOnLeg, 5);
+        choose(phase->toolButtons[3], phase->chooser, ChooserCategory::TattoOnLeg, 6);
+        wait(1.5);
+        milestone("phase3-complete");
+        tap(centreOf(phase->levelItem));
+        waitFor<levelScreen>("the level screen after phase 3", 2);
+    }
+
     // ---- Phase 4: one choice in each of the five categories
 
-    void playPhase4IfUnlocked() {
-        if (eng::Settings::instance().getInt(kCompletlevelKey) < 3) {
-            say("autoplay: phase 4 is still locked; skipping it");
-            return;
-        }
+    void playPhase4() {
         openPhase(4);
         Phase4Class* room = waitFor<Phase4Class>("phase 4", 2);
         wait(2.0);
@@ -261,6 +352,7 @@ private:
         milestone("phase4-dressed");
         tap(centreOf(room->levelItem));
         waitFor<levelScreen>("the level screen after phase 4", 2);
+        milestone("level-screen-after-phase4");
     }
 
     static ChooserCategory categoryOf(size_t index) {

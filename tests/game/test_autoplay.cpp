@@ -39,8 +39,8 @@ TEST_F(GameTest, AutoplayFinishesTheGameFromAFreshInstall) {
         for (const std::string& line : lines)
             said += line + "\n";
         EXPECT_TRUE(result.ok) << result.failure << "\n" << said;
-        EXPECT_GE(eng::Settings::instance().getInt(kCompletlevelKey), 1);
+        EXPECT_EQ(eng::Settings::instance().getInt(kCompletlevelKey), 3);
         EXPECT_TRUE(game().runningSceneHas<mainScreen_nail>());
-        EXPECT_GE(result.milestones, 10);
+        EXPECT_EQ(result.milestones, 22) << said;
     }
 }
