@@ -6,22 +6,8 @@
 
 using testing_support::EngineTest;
 
-namespace {
-
-eng::Node* runningNode() {
-    eng::Scene* scene = eng::Scene::create();
-    eng::Node* node = eng::Node::create();
-    scene->addChild(node);
-    eng::Director& director = eng::Director::instance();
-    director.runWithScene(scene);
-    director.mainLoop(testing_support::kFrameSeconds); // a replaced scene becomes current at the frame's end
-    return node;
-}
-
-} // namespace
-
 TEST_F(EngineTest, MoveStandsOnItsTargetInTheFrameItsDurationEnds) {
-    eng::Node* node = runningNode();
+    eng::Node* node = harness().nodeInRunningScene();
     node->runAction(eng::MoveTo::create(0.3, {300, 30}));
     harness().frames(17);
     EXPECT_LT(node->getPositionX(), 300.f);
@@ -32,7 +18,7 @@ TEST_F(EngineTest, MoveStandsOnItsTargetInTheFrameItsDurationEnds) {
 }
 
 TEST_F(EngineTest, SequenceCarriesTimeAndRepeatForeverDoesNotDrift) {
-    eng::Node* node = runningNode();
+    eng::Node* node = harness().nodeInRunningScene();
     int calls = 0;
     node->runAction(eng::RepeatForever::create(
         eng::Sequence::create({eng::Place::create({0, 0}), eng::MoveBy::create(0.25, {100, 0}),
@@ -67,7 +53,7 @@ TEST_F(EngineTest, EachEasingKeepsItsEndPoints) {
 }
 
 TEST_F(EngineTest, EasedSequenceRunsItsPartsAndEndsOnTheTarget) {
-    eng::Node* node = runningNode();
+    eng::Node* node = harness().nodeInRunningScene();
     node->setPosition(371, 2000);
     node->runAction(eng::EaseAction::create(
         eng::Sequence::create({eng::DelayTime::create(0.3), eng::MoveTo::create(0.8, {371, 825})}),
@@ -78,7 +64,7 @@ TEST_F(EngineTest, EasedSequenceRunsItsPartsAndEndsOnTheTarget) {
 }
 
 TEST_F(EngineTest, ScaleRotateFadeAndSpawnReachTheirEnds) {
-    eng::Node* node = runningNode();
+    eng::Node* node = harness().nodeInRunningScene();
     node->runAction(eng::Spawn::create({eng::ScaleTo::create(0.5, 2.0f, 0.5f),
                                         eng::RotateTo::create(0.2, -10), eng::FadeTo::create(0.4, 100)}));
     harness().advance(0.2);
@@ -91,7 +77,7 @@ TEST_F(EngineTest, ScaleRotateFadeAndSpawnReachTheirEnds) {
 }
 
 TEST_F(EngineTest, ReverseUndoesARelativeAction) {
-    eng::Node* node = runningNode();
+    eng::Node* node = harness().nodeInRunningScene();
     auto* rotate = eng::RotateBy::create(1, -2);
     auto* jump = eng::JumpBy::create(0.5, {0, 0}, 2, 1);
     node->runAction(eng::Sequence::create({rotate, rotate->reverse(), jump, jump->reverse()}));
@@ -105,7 +91,7 @@ TEST_F(EngineTest, ReverseUndoesARelativeAction) {
 }
 
 TEST_F(EngineTest, StopAllActionsEndsEvenARepeatAndShowHideAreInstant) {
-    eng::Node* node = runningNode();
+    eng::Node* node = harness().nodeInRunningScene();
     node->runAction(eng::RepeatForever::create(eng::RotateBy::create(1, 90)));
     node->runAction(
         eng::Sequence::create({eng::Hide::create(), eng::DelayTime::create(0.5), eng::Show::create()}));
@@ -120,7 +106,7 @@ TEST_F(EngineTest, StopAllActionsEndsEvenARepeatAndShowHideAreInstant) {
 }
 
 TEST_F(EngineTest, ActionAskedForDuringAFrameStartsCountingNextFrame) {
-    eng::Node* node = runningNode();
+    eng::Node* node = harness().nodeInRunningScene();
     uint64_t startFrame = 0, endFrame = 0;
     node->scheduleOnce(
         [&](float) {
@@ -135,7 +121,7 @@ TEST_F(EngineTest, ActionAskedForDuringAFrameStartsCountingNextFrame) {
 }
 
 TEST_F(EngineTest, CallBackThatStopsItsOwnNodeEndsTheSequenceSafely) {
-    eng::Node* node = runningNode();
+    eng::Node* node = harness().nodeInRunningScene();
     int after = 0;
     node->runAction(eng::Sequence::create(
         {eng::CallFunc::create([&] { node->stopAllActions(); }), eng::CallFunc::create([&] { ++after; })}));

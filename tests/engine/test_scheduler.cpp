@@ -5,17 +5,6 @@ using testing_support::EngineTest;
 
 namespace {
 
-// A running scene with one node to hang calls on.
-eng::Node* runningNode() {
-    eng::Scene* scene = eng::Scene::create();
-    eng::Node* node = eng::Node::create();
-    scene->addChild(node);
-    eng::Director& director = eng::Director::instance();
-    director.runWithScene(scene);
-    director.mainLoop(testing_support::kFrameSeconds); // a replaced scene becomes current at the frame's end
-    return node;
-}
-
 uint64_t frameNow() {
     return eng::Director::instance().frameCount();
 }
@@ -28,7 +17,7 @@ TEST_F(EngineTest, OneShotRunsInTheFirstFrameItsDelayHasPassed) {
         uint64_t expectedFrame; // frames after the one in which it was asked for
     };
     for (Case c : {Case{0.5f, 30}, Case{0.0f, 1}, Case{1.0f, 60}, Case{0.01f, 1}, Case{0.3f, 18}}) {
-        eng::Node* node = runningNode();
+        eng::Node* node = harness().nodeInRunningScene();
         uint64_t asked = frameNow();
         uint64_t ranAt = 0;
         int runs = 0;
@@ -40,7 +29,7 @@ TEST_F(EngineTest, OneShotRunsInTheFirstFrameItsDelayHasPassed) {
 }
 
 TEST_F(EngineTest, RepeatingCallKeepsItsRhythmWithoutDrift) {
-    eng::Node* node = runningNode();
+    eng::Node* node = harness().nodeInRunningScene();
     std::vector<uint64_t> frames;
     uint64_t start = frameNow();
     node->schedule([&](float) { frames.push_back(frameNow() - start); }, "tick", 1.0f);
@@ -51,7 +40,7 @@ TEST_F(EngineTest, RepeatingCallKeepsItsRhythmWithoutDrift) {
 }
 
 TEST_F(EngineTest, SecondOneShotRequestWhilePendingIsAbsorbed) {
-    eng::Node* node = runningNode();
+    eng::Node* node = harness().nodeInRunningScene();
     std::vector<std::string> ran;
     uint64_t asked = frameNow();
     uint64_t ranAt = 0;
@@ -69,7 +58,7 @@ TEST_F(EngineTest, SecondOneShotRequestWhilePendingIsAbsorbed) {
 }
 
 TEST_F(EngineTest, OneShotsWithDifferentKeysOrNodesAreIndependent) {
-    eng::Node* a = runningNode();
+    eng::Node* a = harness().nodeInRunningScene();
     eng::Node* b = eng::Node::create();
     a->getParent()->addChild(b);
     int runs = 0;
@@ -81,7 +70,7 @@ TEST_F(EngineTest, OneShotsWithDifferentKeysOrNodesAreIndependent) {
 }
 
 TEST_F(EngineTest, UnscheduleCancelsAndACallMayAskForItselfAgain) {
-    eng::Node* node = runningNode();
+    eng::Node* node = harness().nodeInRunningScene();
     int cancelled = 0, chained = 0;
     node->scheduleOnce([&](float) { ++cancelled; }, "enable", 1.0f);
     harness().advance(0.5);
@@ -99,7 +88,7 @@ TEST_F(EngineTest, UnscheduleCancelsAndACallMayAskForItselfAgain) {
 }
 
 TEST_F(EngineTest, CallsWaitWhileTheirNodeIsOffStageAndEndWithTheScene) {
-    eng::Node* node = runningNode();
+    eng::Node* node = harness().nodeInRunningScene();
     eng::Node* offStage = eng::Node::create();
     offStage->retain();
     int offStageRuns = 0, sceneRuns = 0;
@@ -122,7 +111,7 @@ TEST_F(EngineTest, CallsWaitWhileTheirNodeIsOffStageAndEndWithTheScene) {
 }
 
 TEST_F(EngineTest, PausedDirectorRunsNoCallsUntilResumed) {
-    eng::Node* node = runningNode();
+    eng::Node* node = harness().nodeInRunningScene();
     int runs = 0;
     node->scheduleOnce([&](float) { ++runs; }, "x", 0.5f);
     eng::Director::instance().pause();

@@ -56,6 +56,23 @@ bool EngineHarness::logged(const std::string& fragment) const {
     return false;
 }
 
+void EngineHarness::runScene(eng::Scene* scene) {
+    eng::Director& director = eng::Director::instance();
+    if (director.getRunningScene())
+        director.replaceScene(scene);
+    else
+        director.runWithScene(scene);
+    frame();
+}
+
+eng::Node* EngineHarness::nodeInRunningScene() {
+    eng::Scene* scene = eng::Scene::create();
+    eng::Node* node = eng::Node::create();
+    scene->addChild(node);
+    runScene(scene);
+    return node;
+}
+
 void EngineHarness::frame() {
     eng::Director::instance().mainLoop(kFrameSeconds);
 }

@@ -32,6 +32,11 @@ public:
     const std::vector<eng::LogLine>& logLines() const { return logLines_; }
     bool logged(const std::string& fragment) const;
 
+    // Makes `scene` the running scene (replacing any) and runs the frame in which it becomes current.
+    void runScene(eng::Scene* scene);
+    // A fresh running scene holding one plain node, for hanging actions and calls on.
+    eng::Node* nodeInRunningScene();
+
     // Time
     void frame();
     void frames(int count);
