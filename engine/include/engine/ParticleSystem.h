@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -26,6 +27,10 @@ public:
     bool isFinished() const;
     size_t particleCount() const;
     bool isEmpty() const; // the file could not be used
+    // Where the live particles are, in the system's own node space (birth order).
+    std::vector<Vec2> particlePositions() const;
+    // Takes the system out of its parent once it has finished.
+    void setAutoRemoveOnFinish(bool remove) { autoRemoveOnFinish_ = remove; }
 
     void update(float dt) override;
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
@@ -39,6 +44,8 @@ protected:
 private:
     std::unique_ptr<ParticleConfig> config_;
     std::unique_ptr<ParticleState> state_;
+    std::string file_;
+    bool autoRemoveOnFinish_ = false;
 };
 
 } // namespace eng

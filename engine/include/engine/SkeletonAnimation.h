@@ -5,6 +5,7 @@
 #include "engine/Node.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ public:
     std::string currentAnimation(int track = 0) const;
     void setTimeScale(float scale);
     float getTimeScale() const;
+
+    // The current pose, for placing things on the skeleton and for tests. A bone's transform maps
+    // its own space into the node's space (the skeleton scale included); nullopt for an unknown
+    // bone. A slot's attachment is the name shown now, empty when the slot shows nothing.
+    std::optional<AffineTransform> boneTransform(const std::string& bone) const;
+    std::string slotAttachment(const std::string& slot) const;
 
     void update(float dt) override;
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;

@@ -1,0 +1,113 @@
+// The renderer on SDL2's 2D renderer: nodes' textured triangles go through SDL_RenderGeometry, so
+// any affine transform, tint, opacity and blending come out as the scene says. The same code
+// draws into a window (accelerated when the machine has it) or, with no display at all, into a
+// memory surface through SDL's software renderer — the headless renderer used by tests,
+// screenshots and off-screen pictures. Window coordinates have y up; SDL's have y down: the flip
+// happens here and nowhere else.
+#pragma once
+
+#include "engine/Renderer.h"
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace eng {
+
+class Node;
+
+// A picture read back from a renderer: RGBA, 4 bytes per pixel, top row first.
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    // The pixel at (x, y) counted from the top-left corner, as SDL and PNG files count.
+    const uint8_t* atTopLeft(int x, int y) const {
+        return &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    }
+    // The pixel at window coordinates (origin bottom-left, y up), as the scene counts.
+    const uint8_t* atWindow(int x, int y) const { return atTopLeft(x, height - 1 - y); }
+    // RGB without alpha, top row first.
+    std::vector<uint8_t> toRgb() const;
+};
+
+class SdlRenderer : public Renderer {
+public:
+    // Draws into `window`: an accelerated renderer when there is one, else SDL's software one.
+    // Null, with a log line, when neither can be made.
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync = true);
+    // Draws into a `width` × `height` memory surface through the software renderer; needs no
+    // display and no SDL video driver. Null, with a log line, on failure.
+    static std::unique_ptr<SdlRenderer> createHeadless(int width, int height);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void beginFrame(Color4F clearColor) override;
+    void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, BlendMode blend) override;
+    void endFrame() override;
+    Size outputSize() const override;
+
+    // What is on the surface now. Headless this is always the last frame drawn; a window's
+    // picture is only readable between drawing and presenting, so for a window turn on
+    // `setKeepsFrameCopy` and the last frame is copied just before it is shown.
+    RgbaImage readPixels();
+    void setKeepsFrameCopy(bool keep) { keepsFrameCopy_ = keep; }
+
+    // Draws `node` (with the transform of its parents, as on screen) into an off-screen target of
+    // `width` × `height` pixels on this renderer and reads it back. An empty image, with `error`
+    // set, on failure.
+    RgbaImage renderNodeOffscreen(Node* node, int width, int height, Color4F clearColor,
+                                  std::string* error = nullptr);
+
+    // Frees every picture uploaded to this renderer; they upload again when next drawn (after the
+    // graphics device was reset).
+    void releaseUploadedTextures();
+
+    bool isHeadless() const { return surface_ != nullptr; }
+    bool isSoftware() const { return software_; }
+    std::string driverName() const;
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    // Draw calls handed to SDL in the last frame (consecutive triangles with the same texture
+    // and blending are merged into one).
+    int drawCallsLastFrame() const { return drawCallsLastFrame_; }
+
+private:
+    SdlRenderer() = default;
+    SDL_Texture* textureFor(Texture2D* texture);
+    void forgetTexture(Texture2D* texture) { uploaded_.erase(texture); }
+    void flush();
+    RgbaImage readCurrentTarget(int width, int height);
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr; // headless only: what the software renderer draws into
+    bool software_ = false;
+    bool keepsFrameCopy_ = false;
+    RgbaImage frameCopy_;
+    float flipHeight_ = 0; // height of the current target: SDL y = flipHeight_ - window y
+    std::unordered_set<Texture2D*> uploaded_;
+
+    // The batch being collected: consecutive triangles with one texture and one blending.
+    struct BatchVertex {
+        float x, y;
+        uint8_t r, g, b, a;
+        float u, v;
+    };
+    std::vector<BatchVertex> batch_;
+    Texture2D* batchTexture_ = nullptr;
+    BlendMode batchBlend_ = BlendMode::Alpha;
+    int drawCalls_ = 0;
+    int drawCallsLastFrame_ = 0;
+
+    friend struct RendererTextures;
+};
+
+} // namespace eng

@@ -1,0 +1,470 @@
+// Particle systems: a property list (engine/docs/particle-format.md) parsed once into a
+// ParticleConfig, and the live particles stepped with the director's frames. Every system draws
+// its random numbers from its own generator, seeded from its file name, so the same steps give
+// the same particles.
+#include "engine/ParticleSystem.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Texture.h"
+
+#include <tinyxml2.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <numbers>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <variant>
+
+namespace eng {
+
+namespace {
+
+constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
+constexpr int kMostParticles = 100000; // more than any effect needs; guards against a typo
+
+struct Color4 {
+    float r, g, b, a;
+};
+
+} // namespace
+
+struct ParticleConfig {
+    bool radial = false;
+    int maxParticles = 100;
+    float duration = -1;
+    float emissionRate = 0;
+    float life = 1, lifeVar = 0;
+    float angle = 90, angleVar = 0;
+    float sourceVarX = 0, sourceVarY = 0;
+    float startSize = 16, startSizeVar = 0, endSize = -1, endSizeVar = 0;
+    float startSpin = 0, startSpinVar = 0, endSpin = 0, endSpinVar = 0;
+    Color4 startColor{1, 1, 1, 1}, startColorVar{0, 0, 0, 0};
+    Color4 endColor{1, 1, 1, 0}, endColorVar{0, 0, 0, 0};
+    bool additive = false;
+    std::string texture;
+    // gravity emitter
+    float speed = 100, speedVar = 0;
+    float gravityX = 0, gravityY = 0;
+    float radialAccel = 0, radialAccelVar = 0;
+    float tangentialAccel = 0, tangentialAccelVar = 0;
+    // radial emitter
+    float startRadius = 0, startRadiusVar = 0, endRadius = -1, endRadiusVar = 0;
+    float rotatePerSecond = 0, rotatePerSecondVar = 0;
+};
+
+namespace {
+
+struct Particle {
+    Vec2 position; // node space, relative to the emitter
+    Vec2 birthOffset;
+    Color4 color, deltaColor;
+    float size, deltaSize;
+    float rotation, deltaRotation;
+    float timeToLive;
+    // gravity emitter
+    Vec2 velocity;
+    float radialAccel, tangentialAccel;
+    // radial emitter
+    float angle, degreesPerSecond, radius, deltaRadius;
+};
+
+// ---- Reading the property list
+
+using PlistValue = std::variant<double, std::string, bool, std::array<double, 4>>;
+
+struct FileFault : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+double parseNumber(const tinyxml2::XMLElement* element, const std::string& key) {
+    const char* text = element->GetText();
+    char* end = nullptr;
+    double value = text ? std::strtod(text, &end) : 0;
+    if (!text || end == text || !std::isfinite(value))
+        throw FileFault("the value of \"" + key + "\" is not a number");
+    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')
+        ++end;
+    if (*end != '\0') throw FileFault("the value of \"" + key + "\" is not a number");
+    return value;
+}
+
+PlistValue parseValue(const tinyxml2::XMLElement* element, const std::string& key) {
+    const std::string kind = element->Name();
+    if (kind == "real" || kind == "integer") return parseNumber(element, key);
+    if (kind == "string") return std::string(element->GetText() ? element->GetText() : "");
+    if (kind == "true") return true;
+    if (kind == "false") return false;
+    if (kind == "array") {
+        std::array<double, 4> values{};
+        size_t count = 0;
+        for (auto* item = element->FirstChildElement(); item; item = item->NextSiblingElement()) {
+            const std::string itemKind = item->Name();
+            if (count == 4 || (itemKind != "real" && itemKind != "integer"))
+                throw FileFault("\"" + key + "\" must be an array of four numbers");
+            values[count++] = parseNumber(item, key);
+        }
+        if (count != 4) throw FileFault("\"" + key + "\" must be an array of four numbers");
+        return values;
+    }
+    throw FileFault("\"" + key + "\" has a value of unknown type <" + kind + ">");
+}
+
+class KeyReader {
+public:
+    explicit KeyReader(std::map<std::string, PlistValue> values) : values_(std::move(values)) {}
+
+    void number(const char* key, float& out) const {
+        if (const PlistValue* value = find(key)) {
+            const double* number = std::get_if<double>(value);
+            if (!number) throw FileFault(std::string("\"") + key + "\" must be a number");
+            out = float(*number);
+        }
+    }
+    void color(const char* key, Color4& out) const {
+        if (const PlistValue* value = find(key)) {
+            const auto* array = std::get_if<std::array<double, 4>>(value);
+            if (!array) throw FileFault(std::string("\"") + key + "\" must be an array of four numbers");
+            out = {float((*array)[0]), float((*array)[1]), float((*array)[2]), float((*array)[3])};
+        }
+    }
+    void flag(const char* key, bool& out) const {
+        if (const PlistValue* value = find(key)) {
+            const bool* b = std::get_if<bool>(value);
+            if (!b) throw FileFault(std::string("\"") + key + "\" must be <true/> or <false/>");
+            out = *b;
+        }
+    }
+    void text(const char* key, std::string& out) const {
+        if (const PlistValue* value = find(key)) {
+            const std::string* s = std::get_if<std::string>(value);
+            if (!s) throw FileFault(std::string("\"") + key + "\" must be a string");
+            out = *s;
+        }
+    }
+    bool has(const char* key) const { return find(key) != nullptr; }
+
+private:
+    const PlistValue* find(const char* key) const {
+        auto it = values_.find(key);
+        return it == values_.end() ? nullptr : &it->second;
+    }
+    std::map<std::string, PlistValue> values_;
+};
+
+ParticleConfig parseConfig(const std::string& text) {
+    tinyxml2::XMLDocument document;
+    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
+        throw FileFault("not well-formed XML (line " + std::to_string(document.ErrorLineNum()) + ")");
+    const tinyxml2::XMLElement* plist = document.RootElement();
+    const tinyxml2::XMLElement* dict = nullptr;
+    if (plist && std::string(plist->Name()) == "plist") dict = plist->FirstChildElement("dict");
+    if (!dict) throw FileFault("no top-level <dict>");
+
+    std::map<std::string, PlistValue> values;
+    for (auto* element = dict->FirstChildElement(); element; element = element->NextSiblingElement()) {
+        if (std::string(element->Name()) != "key")
+            throw FileFault(std::string("<") + element->Name() + "> where a <key> was expected");
+        std::string key = element->GetText() ? element->GetText() : "";
+        const tinyxml2::XMLElement* value = element->NextSiblingElement();
+        if (!value) throw FileFault("\"" + key + "\" has no value");
+        values[key] = parseValue(value, key);
+        element = value;
+    }
+
+    KeyReader read(std::move(values));
+    ParticleConfig c;
+    std::string emitter = "gravity";
+    read.text("emitter", emitter);
+    if (emitter != "gravity" && emitter != "radial")
+        throw FileFault("emitter \"" + emitter + "\" is neither \"gravity\" nor \"radial\"");
+    c.radial = emitter == "radial";
+    float maxParticles = float(c.maxParticles);
+    read.number("max_particles", maxParticles);
+    if (maxParticles < 0 || maxParticles > float(kMostParticles) || maxParticles != std::floor(maxParticles))
+        throw FileFault("\"max_particles\" must be a whole number from 0 to " +
+                        std::to_string(kMostParticles));
+    c.maxParticles = int(maxParticles);
+    read.number("duration", c.duration);
+    read.number("life", c.life);
+    read.number("life_var", c.lifeVar);
+    if (c.life <= 0) throw FileFault("\"life\" must be more than 0 seconds");
+    c.emissionRate = float(c.maxParticles) / c.life;
+    read.number("emission_rate", c.emissionRate);
+    if (c.emissionRate < 0) throw FileFault("\"emission_rate\" must not be negative");
+    read.number("angle", c.angle);
+    read.number("angle_var", c.angleVar);
+    read.number("source_var_x", c.sourceVarX);
+    read.number("source_var_y", c.sourceVarY);
+    read.number("start_size", c.startSize);
+    read.number("start_size_var", c.startSizeVar);
+    read.number("end_size", c.endSize);
+    read.number("end_size_var", c.endSizeVar);
+    read.number("start_spin", c.startSpin);
+    read.number("start_spin_var", c.startSpinVar);
+    read.number("end_spin", c.endSpin);
+    read.number("end_spin_var", c.endSpinVar);
+    read.color("start_color", c.startColor);
+    read.color("start_color_var", c.startColorVar);
+    read.color("end_color", c.endColor);
+    read.color("end_color_var", c.endColorVar);
+    read.flag("additive", c.additive);
+    read.text("texture", c.texture);
+    read.number("speed", c.speed);
+    read.number("speed_var", c.speedVar);
+    read.number("gravity_x", c.gravityX);
+    read.number("gravity_y", c.gravityY);
+    read.number("radial_accel", c.radialAccel);
+    read.number("radial_accel_var", c.radialAccelVar);
+    read.number("tangential_accel", c.tangentialAccel);
+    read.number("tangential_accel_var", c.tangentialAccelVar);
+    read.number("start_radius", c.startRadius);
+    read.number("start_radius_var", c.startRadiusVar);
+    read.number("end_radius", c.endRadius);
+    read.number("end_radius_var", c.endRadiusVar);
+    read.number("rotate_per_second", c.rotatePerSecond);
+    read.number("rotate_per_second_var", c.rotatePerSecondVar);
+    return c;
+}
+
+uint32_t seedFor(const std::string& name) {
+    uint32_t hash = 2166136261u; // FNV-1a: stable across runs and machines
+    for (unsigned char ch : name)
+        hash = (hash ^ ch) * 16777619u;
+    return hash;
+}
+
+} // namespace
+
+struct ParticleState {
+    std::vector<Particle> particles;
+    std::mt19937 random;
+    bool active = false;
+    float elapsed = 0;
+    float emitCounter = 0; // particles owed to the emission rate
+    RefPtr<Texture2D> texture;
+    std::vector<Vertex> vertices; // reused from frame to frame
+
+    // Uniform in [-1, 1], from our own generator so every library gives the same sequence.
+    float spread() { return float(random()) / 4294967295.0f * 2.0f - 1.0f; }
+};
+
+// ---- ParticleSystem
+
+ParticleSystem::ParticleSystem() = default;
+ParticleSystem::~ParticleSystem() = default;
+
+ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+    auto* system = new ParticleSystem();
+    system->initWithFile(plistFile); // an unusable file still gives an (empty) system
+    system->autorelease();
+    return system;
+}
+
+bool ParticleSystem::initWithFile(const std::string& plistFile) {
+    setAnchorPoint({0.5f, 0.5f});
+    file_ = plistFile;
+    config_.reset();
+    state_ = std::make_unique<ParticleState>();
+    std::optional<std::string> text = FileUtils::instance().readResourceText(plistFile);
+    if (!text) {
+        logf(LogLevel::Warning, "particles", "missing particle file \"%s\"", plistFile.c_str());
+        return true;
+    }
+    try {
+        config_ = std::make_unique<ParticleConfig>(parseConfig(*text));
+    } catch (const FileFault& fault) {
+        logf(LogLevel::Error, "particles", "particle file \"%s\": %s", plistFile.c_str(), fault.what());
+        return true;
+    }
+    state_->particles.reserve(size_t(std::min(config_->maxParticles, 4096)));
+    if (!config_->texture.empty()) state_->texture = TextureCache::instance().addImage(config_->texture);
+    resetSystem();
+    return true;
+}
+
+void ParticleSystem::resetSystem() {
+    state_->particles.clear();
+    state_->random.seed(seedFor(file_));
+    state_->elapsed = 0;
+    state_->emitCounter = 0;
+    state_->active = config_ != nullptr;
+}
+
+void ParticleSystem::stopSystem() {
+    state_->active = false;
+    state_->emitCounter = 0;
+}
+
+bool ParticleSystem::isActive() const {
+    return state_->active;
+}
+
+bool ParticleSystem::isFinished() const {
+    return !state_->active && state_->particles.empty();
+}
+
+size_t ParticleSystem::particleCount() const {
+    return state_->particles.size();
+}
+
+bool ParticleSystem::isEmpty() const {
+    return config_ == nullptr;
+}
+
+std::vector<Vec2> ParticleSystem::particlePositions() const {
+    std::vector<Vec2> positions;
+    positions.reserve(state_->particles.size());
+    for (const Particle& p : state_->particles)
+        positions.push_back(p.position);
+    return positions;
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
+}
+
+namespace {
+
+Particle makeParticle(const ParticleConfig& c, ParticleState& s) {
+    Particle p{};
+    p.timeToLive = std::max(0.0f, c.life + c.lifeVar * s.spread());
+    const float life = std::max(p.timeToLive, 1e-6f);
+    p.birthOffset = {c.sourceVarX * s.spread(), c.sourceVarY * s.spread()};
+    p.position = p.birthOffset;
+
+    auto pick = [&](const Color4& base, const Color4& var) {
+        return Color4{std::clamp(base.r + var.r * s.spread(), 0.0f, 1.0f),
+                      std::clamp(base.g + var.g * s.spread(), 0.0f, 1.0f),
+                      std::clamp(base.b + var.b * s.spread(), 0.0f, 1.0f),
+                      std::clamp(base.a + var.a * s.spread(), 0.0f, 1.0f)};
+    };
+    Color4 start = pick(c.startColor, c.startColorVar);
+    Color4 end = pick(c.endColor, c.endColorVar);
+    p.color = start;
+    p.deltaColor = {(end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life,
+                    (end.a - start.a) / life};
+
+    p.size = std::max(0.0f, c.startSize + c.startSizeVar * s.spread());
+    if (c.endSize == -1) {
+        p.deltaSize = 0;
+    } else {
+        float endSize = std::max(0.0f, c.endSize + c.endSizeVar * s.spread());
+        p.deltaSize = (endSize - p.size) / life;
+    }
+    p.rotation = c.startSpin + c.startSpinVar * s.spread();
+    float endSpin = c.endSpin + c.endSpinVar * s.spread();
+    p.deltaRotation = (endSpin - p.rotation) / life;
+
+    const float angle = (c.angle + c.angleVar * s.spread()) * kDegrees;
+    if (!c.radial) {
+        float speed = c.speed + c.speedVar * s.spread();
+        p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
+        p.radialAccel = c.radialAccel + c.radialAccelVar * s.spread();
+        p.tangentialAccel = c.tangentialAccel + c.tangentialAccelVar * s.spread();
+    } else {
+        p.angle = angle;
+        p.radius = std::max(0.0f, c.startRadius + c.startRadiusVar * s.spread());
+        if (c.endRadius == -1) {
+            p.deltaRadius = 0;
+        } else {
+            float endRadius = std::max(0.0f, c.endRadius + c.endRadiusVar * s.spread());
+            p.deltaRadius = (endRadius - p.radius) / life;
+        }
+        p.degreesPerSecond = (c.rotatePerSecond + c.rotatePerSecondVar * s.spread()) * kDegrees;
+        p.position = p.birthOffset + Vec2(std::cos(p.angle), std::sin(p.angle)) * p.radius;
+    }
+    return p;
+}
+
+} // namespace
+
+void ParticleSystem::update(float dt) {
+    if (!config_) return;
+    const ParticleConfig& c = *config_;
+    ParticleState& s = *state_;
+
+    if (s.active) {
+        if (c.emissionRate > 0) {
+            s.emitCounter += dt * c.emissionRate;
+            // A little slack so a rate of 60 at 60 frames per second gives one each frame.
+            while (s.emitCounter >= 1.0f - 1e-4f) {
+                s.emitCounter -= 1.0f;
+                if (s.particles.size() < size_t(c.maxParticles)) s.particles.push_back(makeParticle(c, s));
+            }
+        }
+        s.elapsed += dt;
+        if (c.duration >= 0 && s.elapsed >= c.duration - 1e-5f) stopSystem();
+    }
+
+    for (Particle& p : s.particles) {
+        p.timeToLive -= dt;
+        if (p.timeToLive <= 0) continue;
+        if (!c.radial) {
+            Vec2 radial;
+            float distance = p.position.length();
+            if (distance > 0) radial = p.position / distance;
+            Vec2 tangential{-radial.y, radial.x};
+            Vec2 acceleration =
+                radial * p.radialAccel + tangential * p.tangentialAccel + Vec2(c.gravityX, c.gravityY);
+            p.velocity += acceleration * dt;
+            p.position += p.velocity * dt;
+        } else {
+            p.angle += p.degreesPerSecond * dt;
+            p.radius = std::max(0.0f, p.radius + p.deltaRadius * dt);
+            p.position = p.birthOffset + Vec2(std::cos(p.angle), std::sin(p.angle)) * p.radius;
+        }
+        p.color.r = std::clamp(p.color.r + p.deltaColor.r * dt, 0.0f, 1.0f);
+        p.color.g = std::clamp(p.color.g + p.deltaColor.g * dt, 0.0f, 1.0f);
+        p.color.b = std::clamp(p.color.b + p.deltaColor.b * dt, 0.0f, 1.0f);
+        p.color.a = std::clamp(p.color.a + p.deltaColor.a * dt, 0.0f, 1.0f);
+        p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+        p.rotation += p.deltaRotation * dt;
+    }
+    std::erase_if(s.particles, [](const Particle& p) { return p.timeToLive <= 0; });
+
+    if (autoRemoveOnFinish_ && isFinished() && getParent()) {
+        // We are inside our own update: stay alive until the frame's pool drains.
+        retain();
+        removeFromParent();
+        autorelease();
+    }
+}
+
+void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    Texture2D* texture = state_->texture.get();
+    if (!config_ || !texture || state_->particles.empty()) return;
+    const Color3B tint = getColor();
+    const float opacity = float(getOpacity()) / 255.0f;
+    std::vector<Vertex>& vertices = state_->vertices;
+    vertices.clear();
+    vertices.reserve(state_->particles.size() * 6);
+    for (const Particle& p : state_->particles) {
+        if (p.size <= 0) continue;
+        const float half = p.size * 0.5f;
+        const float radians = p.rotation * kDegrees;
+        const float cosR = std::cos(radians) * half, sinR = std::sin(radians) * half;
+        // Corners of the rotated square around the particle, then into the window.
+        auto corner = [&](float x, float y) {
+            return nodeToWorld.apply(p.position + Vec2(x * cosR - y * sinR, x * sinR + y * cosR));
+        };
+        Vec2 bl = corner(-1, -1), br = corner(1, -1), tl = corner(-1, 1), tr = corner(1, 1);
+        const uint8_t r = uint8_t(std::lround(p.color.r * float(tint.r)));
+        const uint8_t g = uint8_t(std::lround(p.color.g * float(tint.g)));
+        const uint8_t b = uint8_t(std::lround(p.color.b * float(tint.b)));
+        const uint8_t a = uint8_t(std::lround(p.color.a * opacity * 255.0f));
+        Vertex vbl{bl.x, bl.y, 0, 1, r, g, b, a}, vbr{br.x, br.y, 1, 1, r, g, b, a};
+        Vertex vtl{tl.x, tl.y, 0, 0, r, g, b, a}, vtr{tr.x, tr.y, 1, 0, r, g, b, a};
+        vertices.insert(vertices.end(), {vbl, vbr, vtl, vtl, vbr, vtr});
+    }
+    renderer.drawTriangles(texture, vertices.data(), int(vertices.size()),
+                           config_->additive ? BlendMode::Additive : BlendMode::Alpha);
+}
+
+} // namespace eng

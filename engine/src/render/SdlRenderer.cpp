@@ -1,0 +1,301 @@
+#include "engine/SdlRenderer.h"
+
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Texture.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace eng {
+
+// SDL_RenderGeometryRaw reads our batch with strides; keep the layout the one it expects.
+static_assert(sizeof(SDL_Color) == 4);
+
+// What a texture keeps for the renderers that drew it: one SDL texture per renderer (the window's,
+// and for a moment an off-screen one).
+struct RendererTextures {
+    static constexpr uint32_t kMagic = 0x53444c54; // tells our data from anything else stored there
+    uint32_t magic = kMagic;
+    std::vector<std::pair<SdlRenderer*, SDL_Texture*>> entries;
+
+    static RendererTextures* of(Texture2D* texture) {
+        auto* data = static_cast<RendererTextures*>(texture->rendererData());
+        return data && data->magic == kMagic ? data : nullptr;
+    }
+};
+
+std::vector<uint8_t> RgbaImage::toRgb() const {
+    std::vector<uint8_t> rgb(size_t(std::max(0, width)) * size_t(std::max(0, height)) * 3);
+    for (size_t i = 0, n = rgb.size() / 3; i < n; ++i) {
+        rgb[i * 3] = pixels[i * 4];
+        rgb[i * 3 + 1] = pixels[i * 4 + 1];
+        rgb[i * 3 + 2] = pixels[i * 4 + 2];
+    }
+    return rgb;
+}
+
+namespace {
+
+uint8_t toByte(float value) {
+    return uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_BlendMode sdlBlend(BlendMode mode) {
+    return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+} // namespace
+
+// ---- Creation
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
+    if (!window) {
+        logMessage(LogLevel::Error, "render", "no window to draw into");
+        return nullptr;
+    }
+    Uint32 flags = SDL_RENDERER_ACCELERATED;
+    if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, flags);
+    if (!sdl) {
+        logf(LogLevel::Warning, "render", "no accelerated renderer (%s); drawing in software",
+             SDL_GetError());
+        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdl) {
+        logf(LogLevel::Error, "render", "cannot create a renderer for the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> renderer(new SdlRenderer());
+    renderer->renderer_ = sdl;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl, &info);
+    renderer->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    logf(LogLevel::Info, "render", "drawing with SDL's %s renderer", info.name ? info.name : "?");
+    return renderer;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        logf(LogLevel::Error, "render", "cannot draw into a %d x %d surface", width, height);
+        return nullptr;
+    }
+    // ARGB8888 is the format SDL's software blitters are fastest at.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        logf(LogLevel::Error, "render", "cannot make a %d x %d surface: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    if (!sdl) {
+        logf(LogLevel::Error, "render", "cannot create the software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> renderer(new SdlRenderer());
+    renderer->renderer_ = sdl;
+    renderer->surface_ = surface;
+    renderer->software_ = true;
+    return renderer;
+}
+
+SdlRenderer::~SdlRenderer() {
+    // SDL frees a renderer's textures with it; take ours off the pictures first so none of them
+    // is left holding a dead handle (and none is freed twice).
+    releaseUploadedTextures();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void SdlRenderer::releaseUploadedTextures() {
+    batch_.clear();
+    std::vector<Texture2D*> textures(uploaded_.begin(), uploaded_.end());
+    uploaded_.clear();
+    for (Texture2D* texture : textures) {
+        RendererTextures* data = RendererTextures::of(texture);
+        if (!data) continue;
+        std::erase_if(data->entries, [&](const auto& entry) {
+            if (entry.first != this) return false;
+            SDL_DestroyTexture(entry.second);
+            return true;
+        });
+        if (data->entries.empty()) texture->releaseRendererData();
+    }
+}
+
+std::string SdlRenderer::driverName() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "unknown";
+    return info.name;
+}
+
+Size SdlRenderer::outputSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {float(w), float(h)};
+}
+
+// ---- Textures
+
+SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
+    if (RendererTextures* data = RendererTextures::of(texture))
+        for (auto& [owner, sdlTexture] : data->entries)
+            if (owner == this) return sdlTexture;
+
+    const int w = texture->pixelsWide(), h = texture->pixelsHigh();
+    if (w <= 0 || h <= 0) return nullptr;
+    const std::vector<uint8_t>& rgba = texture->pixels();
+    if (rgba.size() < size_t(w) * size_t(h) * 4) return nullptr;
+    SDL_Texture* sdlTexture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!sdlTexture) {
+        logf(LogLevel::Error, "render", "cannot upload picture %s: %s", texture->name().c_str(),
+             SDL_GetError());
+        return nullptr;
+    }
+    std::vector<uint8_t> argb(rgba.size());
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(),
+                      w * 4);
+    SDL_UpdateTexture(sdlTexture, nullptr, argb.data(), w * 4);
+    SDL_SetTextureScaleMode(sdlTexture, SDL_ScaleModeLinear);
+
+    RendererTextures* data = RendererTextures::of(texture);
+    if (!data) {
+        data = new RendererTextures();
+        texture->setRendererData(data, [texture](void* raw) {
+            auto* owned = static_cast<RendererTextures*>(raw);
+            for (auto& [owner, handle] : owned->entries) {
+                owner->forgetTexture(texture);
+                SDL_DestroyTexture(handle);
+            }
+            delete owned;
+        });
+    }
+    data->entries.emplace_back(this, sdlTexture);
+    uploaded_.insert(texture);
+    return sdlTexture;
+}
+
+// ---- Frame
+
+void SdlRenderer::beginFrame(Color4F clearColor) {
+    batch_.clear();
+    batchTexture_ = nullptr;
+    drawCalls_ = 0;
+    flipHeight_ = outputSize().height;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, toByte(clearColor.r), toByte(clearColor.g), toByte(clearColor.b),
+                           toByte(clearColor.a));
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
+                                BlendMode blend) {
+    if (!vertices || vertexCount < 3) return;
+    if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
+    batchTexture_ = texture;
+    batchBlend_ = blend;
+    const int usable = vertexCount - vertexCount % 3;
+    batch_.reserve(batch_.size() + size_t(usable));
+    for (int i = 0; i < usable; ++i) {
+        const Vertex& v = vertices[i];
+        batch_.push_back({v.x, flipHeight_ - v.y, v.r, v.g, v.b, v.a, v.u, v.v});
+    }
+}
+
+void SdlRenderer::flush() {
+    if (batch_.empty()) return;
+    SDL_Texture* sdlTexture = nullptr;
+    if (batchTexture_) {
+        sdlTexture = textureFor(batchTexture_);
+        if (!sdlTexture) { // a picture that cannot be shown draws nothing, not a solid block
+            batch_.clear();
+            return;
+        }
+        SDL_SetTextureBlendMode(sdlTexture, sdlBlend(batchBlend_));
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(batchBlend_));
+    }
+    constexpr int stride = int(sizeof(BatchVertex));
+    const BatchVertex& first = batch_.front();
+    SDL_RenderGeometryRaw(renderer_, sdlTexture, &first.x, stride,
+                          reinterpret_cast<const SDL_Color*>(&first.r), stride, &first.u, stride,
+                          int(batch_.size()), nullptr, 0, 0);
+    ++drawCalls_;
+    batch_.clear();
+}
+
+void SdlRenderer::endFrame() {
+    flush();
+    drawCallsLastFrame_ = drawCalls_;
+    if (surface_) {
+        SDL_RenderFlush(renderer_);
+        return;
+    }
+    if (keepsFrameCopy_) {
+        Size size = outputSize();
+        frameCopy_ = readCurrentTarget(int(size.width), int(size.height));
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+// ---- Reading back
+
+RgbaImage SdlRenderer::readCurrentTarget(int width, int height) {
+    flush();
+    RgbaImage image;
+    image.pixels.resize(size_t(width) * size_t(height) * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), width * 4) !=
+        0) {
+        logf(LogLevel::Error, "render", "cannot read the drawn picture back: %s", SDL_GetError());
+        return {};
+    }
+    image.width = width;
+    image.height = height;
+    return image;
+}
+
+RgbaImage SdlRenderer::readPixels() {
+    if (!surface_) return frameCopy_;
+    return readCurrentTarget(surface_->w, surface_->h);
+}
+
+RgbaImage SdlRenderer::renderNodeOffscreen(Node* node, int width, int height, Color4F clearColor,
+                                           std::string* error) {
+    auto fail = [&](std::string message) {
+        if (error) *error = std::move(message);
+        return RgbaImage{};
+    };
+    if (!node) return fail("nothing to draw");
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+        return fail("cannot draw into a " + std::to_string(width) + " x " + std::to_string(height) +
+                    " picture");
+    flush();
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target) return fail(std::string("cannot make an off-screen target: ") + SDL_GetError());
+    SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer_);
+    const float previousFlip = flipHeight_;
+    if (SDL_SetRenderTarget(renderer_, target) != 0) {
+        SDL_DestroyTexture(target);
+        return fail(std::string("cannot draw off-screen: ") + SDL_GetError());
+    }
+    flipHeight_ = float(height);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, toByte(clearColor.r), toByte(clearColor.g), toByte(clearColor.b),
+                           toByte(clearColor.a));
+    SDL_RenderClear(renderer_);
+    Node* parent = node->getParent();
+    node->visit(*this, parent ? parent->nodeToWorldTransform() : AffineTransform::identity());
+    RgbaImage image = readCurrentTarget(width, height);
+    SDL_SetRenderTarget(renderer_, previousTarget);
+    flipHeight_ = previousFlip;
+    SDL_DestroyTexture(target);
+    if (image.empty()) return fail(std::string("cannot read the off-screen picture: ") + SDL_GetError());
+    return image;
+}
+
+} // namespace eng

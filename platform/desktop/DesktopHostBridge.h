@@ -1,0 +1,41 @@
+// The desktop's answers to the game's host calls. A desktop has no analytics, ads or promotion:
+// those become log lines. Sharing tells where the saved picture is; message boxes are real SDL
+// message boxes when there is a display, log lines when there is none.
+#pragma once
+
+#include "HostBridge.h"
+
+#include <functional>
+#include <string>
+
+struct SDL_Window;
+
+namespace desktop {
+
+class DesktopHostBridge : public HostBridge {
+public:
+    // `window` parents the message boxes (null: no display, they are logged). `onBackKeyOnTitle`
+    // is what the back key on the title screen does (the window closes).
+    DesktopHostBridge(SDL_Window* window, std::function<void()> onBackKeyOnTitle);
+
+    void setTrackerWithTrackingId(const std::string& trackingId) override;
+    void sendScreen(const std::string& screenName) override;
+    void showMoreButton() override;
+    void hideMoreButton() override;
+    void showHomeScreenPopup(bool onMainScreen) override;
+    void languageCodeIs(const std::string& decimalId) override;
+    void showFullScreenAd() override;
+    void backKeyOnTitle() override;
+    void shareImage(const std::string& fileName) override;
+    void showMessageBox(const std::string& title, const std::string& text) override;
+
+    // The full path of the last picture handed to the share call.
+    const std::string& lastSharedPath() const { return lastSharedPath_; }
+
+private:
+    SDL_Window* window_;
+    std::function<void()> onBackKeyOnTitle_;
+    std::string lastSharedPath_;
+};
+
+} // namespace desktop

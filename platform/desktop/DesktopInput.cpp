@@ -1,0 +1,147 @@
+#include "DesktopInput.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+namespace desktop {
+
+DesktopInput::DesktopInput(int windowWidth, int windowHeight, TouchSink touches, BackKeySink backKey)
+    : width_(windowWidth), height_(windowHeight), touches_(std::move(touches)), backKey_(std::move(backKey)) {
+    if (!touches_)
+        touches_ = [](eng::TouchPhase phase, const std::vector<eng::HostTouch>& t) {
+            eng::Director::instance().queueTouches(phase, t);
+        };
+    if (!backKey_) backKey_ = [] { eng::Director::instance().queueBackKey(); };
+}
+
+bool DesktopInput::modifierHeld(int mask) const {
+    return ((heldModifiers_ | int(SDL_GetModState())) & mask) != 0;
+}
+
+std::vector<eng::HostTouch> DesktopInput::mouseFingers(float x, float y) const {
+    std::vector<eng::HostTouch> fingers{{kMouseFinger, x, y}};
+    if (mouse_ == MouseMode::MirrorAboutCentre || mouse_ == MouseMode::MirrorAboutPress)
+        fingers.push_back({kMirroredFinger, 2 * pivotX_ - x, 2 * pivotY_ - y});
+    return fingers;
+}
+
+void DesktopInput::mouseDown(float x, float y) {
+    if (mouse_ != MouseMode::Up) return;
+    lastX_ = x, lastY_ = y;
+    if (modifierHeld(KMOD_CTRL)) {
+        mouse_ = MouseMode::MirrorAboutCentre;
+        pivotX_ = float(width_) * 0.5f, pivotY_ = float(height_) * 0.5f;
+    } else if (modifierHeld(KMOD_SHIFT)) {
+        // Both fingers would start on the same spot: wait until the mouse has moved away.
+        mouse_ = MouseMode::WaitingToPinch;
+        pivotX_ = x, pivotY_ = y;
+        return;
+    } else {
+        mouse_ = MouseMode::OneFinger;
+    }
+    touches_(eng::TouchPhase::Began, mouseFingers(x, y));
+}
+
+void DesktopInput::mouseMove(float x, float y) {
+    if (mouse_ == MouseMode::Up) return;
+    lastX_ = x, lastY_ = y;
+    if (mouse_ == MouseMode::WaitingToPinch) {
+        if (std::hypot(x - pivotX_, y - pivotY_) < kPinchStartDistance) return;
+        mouse_ = MouseMode::MirrorAboutPress;
+        touches_(eng::TouchPhase::Began, mouseFingers(x, y));
+        return;
+    }
+    touches_(eng::TouchPhase::Moved, mouseFingers(x, y));
+}
+
+void DesktopInput::mouseUp(float x, float y) {
+    if (mouse_ != MouseMode::Up && mouse_ != MouseMode::WaitingToPinch)
+        touches_(eng::TouchPhase::Ended, mouseFingers(x, y));
+    mouse_ = MouseMode::Up;
+}
+
+void DesktopInput::cancelAll() {
+    if (mouse_ != MouseMode::Up && mouse_ != MouseMode::WaitingToPinch)
+        touches_(eng::TouchPhase::Cancelled, mouseFingers(lastX_, lastY_));
+    mouse_ = MouseMode::Up;
+    if (!fingerPositions_.empty()) {
+        std::vector<eng::HostTouch> lifted;
+        for (auto& [id, position] : fingerPositions_)
+            lifted.push_back({id, position.first, position.second});
+        touches_(eng::TouchPhase::Cancelled, lifted);
+    }
+    fingers_.clear();
+    fingerPositions_.clear();
+    heldModifiers_ = 0;
+}
+
+bool DesktopInput::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // Touch screens also send made-up mouse events; their fingers are handled below.
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return false;
+        if (event.type == SDL_MOUSEBUTTONDOWN)
+            mouseDown(float(event.button.x), float(event.button.y));
+        else
+            mouseUp(float(event.button.x), float(event.button.y));
+        return true;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
+        mouseMove(float(event.motion.x), float(event.motion.y));
+        return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
+        const long long finger = static_cast<long long>(event.tfinger.fingerId);
+        const float x = event.tfinger.x * float(width_), y = event.tfinger.y * float(height_);
+        if (event.type == SDL_FINGERDOWN) {
+            if (fingers_.count(finger)) return true;
+            int id = kFirstScreenFinger;
+            while (fingerPositions_.count(id))
+                ++id;
+            fingers_[finger] = id;
+            fingerPositions_[id] = {x, y};
+            touches_(eng::TouchPhase::Began, {{id, x, y}});
+            return true;
+        }
+        auto it = fingers_.find(finger);
+        if (it == fingers_.end()) return true;
+        const int id = it->second;
+        if (event.type == SDL_FINGERMOTION) {
+            fingerPositions_[id] = {x, y};
+            touches_(eng::TouchPhase::Moved, {{id, x, y}});
+        } else {
+            fingers_.erase(it);
+            fingerPositions_.erase(id);
+            touches_(eng::TouchPhase::Ended, {{id, x, y}});
+        }
+        return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const SDL_Scancode key = event.key.keysym.scancode;
+        int modifier = 0;
+        if (key == SDL_SCANCODE_LCTRL || key == SDL_SCANCODE_RCTRL) modifier = KMOD_CTRL;
+        if (key == SDL_SCANCODE_LSHIFT || key == SDL_SCANCODE_RSHIFT) modifier = KMOD_SHIFT;
+        if (modifier) {
+            if (event.type == SDL_KEYDOWN)
+                heldModifiers_ |= modifier;
+            else
+                heldModifiers_ &= ~modifier;
+            return true;
+        }
+        const bool isBack =
+            key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_BACKSPACE || key == SDL_SCANCODE_AC_BACK;
+        if (!isBack) return false;
+        if (event.type == SDL_KEYDOWN && !event.key.repeat) backKey_();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace desktop

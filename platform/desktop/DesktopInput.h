@@ -1,0 +1,58 @@
+// Turns SDL's mouse, touch-screen and key events into the game's input: the mouse is one finger;
+// touch-screen fingers are real multi-touch; holding Ctrl (second finger mirrored about the window
+// centre) or Shift (mirrored about the press point) while pressing makes a two-finger pinch and
+// turn with the mouse; Escape, Backspace and the platform's back button are the back key.
+// Touches come out in host coordinates: pixels, origin top-left, y down.
+#pragma once
+
+#include "engine/Director.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+union SDL_Event;
+
+namespace desktop {
+
+class DesktopInput {
+public:
+    using TouchSink = std::function<void(eng::TouchPhase, const std::vector<eng::HostTouch>&)>;
+    using BackKeySink = std::function<void()>;
+
+    // Touch ids: the mouse finger is 0 and its mirrored partner 1; touch-screen fingers from 2 up.
+    static constexpr int kMouseFinger = 0;
+    static constexpr int kMirroredFinger = 1;
+    static constexpr int kFirstScreenFinger = 2;
+    // How far the mouse must move from the press point before a Shift pinch puts its fingers down.
+    static constexpr float kPinchStartDistance = 8.0f;
+
+    // By default input goes to the director's queues.
+    DesktopInput(int windowWidth, int windowHeight, TouchSink touches = {}, BackKeySink backKey = {});
+
+    // True when the event was input and has been handled.
+    bool handle(const SDL_Event& event);
+    // Lifts every finger as cancelled (the window lost focus mid-gesture).
+    void cancelAll();
+    bool hasTouchesDown() const { return mouse_ != MouseMode::Up || !fingers_.empty(); }
+
+private:
+    enum class MouseMode { Up, OneFinger, MirrorAboutCentre, WaitingToPinch, MirrorAboutPress };
+    void mouseDown(float x, float y);
+    void mouseMove(float x, float y);
+    void mouseUp(float x, float y);
+    std::vector<eng::HostTouch> mouseFingers(float x, float y) const;
+    bool modifierHeld(int mask) const;
+
+    int width_, height_;
+    TouchSink touches_;
+    BackKeySink backKey_;
+    MouseMode mouse_ = MouseMode::Up;
+    float pivotX_ = 0, pivotY_ = 0;
+    float lastX_ = 0, lastY_ = 0;
+    int heldModifiers_ = 0;            // from the key events seen
+    std::map<long long, int> fingers_; // SDL finger id -> our touch id
+    std::map<int, std::pair<float, float>> fingerPositions_;
+};
+
+} // namespace desktop

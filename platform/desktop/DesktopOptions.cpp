@@ -1,0 +1,166 @@
+#include "DesktopOptions.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace desktop {
+
+namespace {
+
+bool parseInt(const std::string& text, int& out) {
+    const char* end = text.data() + text.size();
+    auto [at, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && at == end;
+}
+
+bool parseFloat(const std::string& text, float& out) {
+    const char* end = text.data() + text.size();
+    auto [at, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && at == end;
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    return parseInt(text.substr(0, x), width) && parseInt(text.substr(x + 1), height) && width >= 16 &&
+           height >= 16 && width <= 8192 && height <= 8192;
+}
+
+// "X,Y@FRAME"
+bool parseTap(const std::string& text, ScriptedTap& tap) {
+    size_t comma = text.find(','), at = text.find('@');
+    if (comma == std::string::npos || at == std::string::npos || at < comma) return false;
+    return parseFloat(text.substr(0, comma), tap.x) &&
+           parseFloat(text.substr(comma + 1, at - comma - 1), tap.y) &&
+           parseInt(text.substr(at + 1), tap.frame) && tap.frame >= 1;
+}
+
+std::string withSlash(std::string directory) {
+    if (!directory.empty() && directory.back() != '/') directory += '/';
+    return directory;
+}
+
+} // namespace
+
+std::string usage() {
+    return "usage: pawvella [options]\n"
+           "  --size WxH          window size in pixels (default 576x768)\n"
+           "  --resources DIR     where the pictures and sounds are (default: the build's Resources)\n"
+           "  --data-dir DIR      where settings and saved pictures go (default: $PAWVELLA_DATA_DIR,\n"
+           "                      else $XDG_DATA_HOME/Pawvella or ~/.local/share/Pawvella)\n"
+           "  --language CODE     two-letter device language (default: from the locale)\n"
+           "  --no-vsync          do not wait for the display between frames\n"
+           "  --frames N          stop after N frames\n"
+           "  --screenshot FILE   after the last frame, save what is on screen as a PNG\n"
+           "  --headless          no window: draw in memory on the software renderer, silent sound\n"
+           "                      device, 1/60 s per frame (60 frames unless --frames says)\n"
+           "  --tap X,Y@FRAME     tap at window pixel (X, Y), origin bottom-left, in frame FRAME;\n"
+           "                      may be repeated\n"
+           "Mouse: one finger. Hold Ctrl while pressing for a second finger mirrored about the window\n"
+           "centre (pinch and turn), or Shift for one mirrored about the press point. Escape or\n"
+           "Backspace: the back key.\n";
+}
+
+std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& arguments, std::string& error) {
+    DesktopOptions options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        auto value = [&]() -> const std::string* {
+            if (i + 1 >= arguments.size()) {
+                error = option + " needs a value";
+                return nullptr;
+            }
+            return &arguments[++i];
+        };
+        if (option == "--help" || option == "-h") {
+            options.showHelp = true;
+        } else if (option == "--headless") {
+            options.headless = true;
+        } else if (option == "--no-vsync") {
+            options.vsync = false;
+        } else if (option == "--size") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            if (!parseSize(*v, options.width, options.height)) {
+                error = "--size wants WIDTHxHEIGHT in pixels (16 to 8192), not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (option == "--resources" || option == "--data-dir" || option == "--screenshot" ||
+                   option == "--language") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = option + " needs a value";
+                return std::nullopt;
+            }
+            if (option == "--resources") options.resourceDir = *v;
+            if (option == "--data-dir") options.dataDir = *v;
+            if (option == "--screenshot") options.screenshot = *v;
+            if (option == "--language") options.languageCode = *v;
+        } else if (option == "--frames") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            if (!parseInt(*v, options.frames) || options.frames < 1) {
+                error = "--frames wants a whole number of frames, 1 or more, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (option == "--tap") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            ScriptedTap tap;
+            if (!parseTap(*v, tap)) {
+                error = "--tap wants X,Y@FRAME (window pixels, frame 1 or later), not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            options.taps.push_back(tap);
+        } else {
+            error = "unknown option \"" + option + "\"";
+            return std::nullopt;
+        }
+    }
+    if (options.headless && options.frames == 0) options.frames = kDefaultHeadlessFrames;
+    if (!options.taps.empty() && !options.headless) {
+        error = "--tap works only with --headless";
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::string dataDirectory(const DesktopOptions& options, const EnvironmentLookup& environment) {
+    if (!options.dataDir.empty()) return withSlash(options.dataDir);
+    const char* own = environment("PAWVELLA_DATA_DIR");
+    if (own && *own) return withSlash(own);
+    const char* xdg = environment("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return withSlash(xdg) + "Pawvella/";
+    const char* home = environment("HOME");
+    if (home && *home) return withSlash(home) + ".local/share/Pawvella/";
+    return "./Pawvella/";
+}
+
+std::string languageOfLocale(const std::string& locale) {
+    size_t end = locale.find_first_of("_-.@");
+    std::string language = locale.substr(0, end);
+    if (language.size() != 2) return {};
+    for (char& c : language) {
+        if (!std::isalpha(static_cast<unsigned char>(c))) return {};
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return language;
+}
+
+std::string deviceLanguageCode(const EnvironmentLookup& environment,
+                               const std::vector<std::string>& preferred) {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = environment(variable);
+        if (!value || !*value) continue;
+        std::string language = languageOfLocale(value);
+        if (!language.empty()) return language;
+    }
+    for (const std::string& locale : preferred) {
+        std::string language = languageOfLocale(locale);
+        if (!language.empty()) return language;
+    }
+    return "en";
+}
+
+} // namespace desktop

@@ -1,0 +1,53 @@
+// What the desktop host is asked to do: window size, folders, and the headless mode used for
+// automated visual checks. Also where the defaults come from (the environment, the locale), kept
+// apart from SDL so they can be tested on their own.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+// A tap scripted for a headless run: down in frame `frame`, up in the next one.
+struct ScriptedTap {
+    float x = 0, y = 0; // window pixels, origin bottom-left, y up (as the game counts)
+    int frame = 0;
+};
+
+struct DesktopOptions {
+    int width = 576;
+    int height = 768;
+    std::string resourceDir;  // empty: the build's resource folder
+    std::string dataDir;      // empty: PAWVELLA_DATA_DIR, else the user's data directory
+    std::string languageCode; // empty: from the locale
+    bool headless = false;
+    bool vsync = true;
+    int frames = 0;         // 0: run until closed (headless: kDefaultHeadlessFrames)
+    std::string screenshot; // PNG written after the last frame
+    std::vector<ScriptedTap> taps;
+    bool showHelp = false;
+};
+
+inline constexpr int kDefaultHeadlessFrames = 60;
+
+// Reads the command line; nullopt with `error` set when it cannot be understood.
+std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& arguments, std::string& error);
+std::string usage();
+
+using EnvironmentLookup = std::function<const char*(const char*)>;
+
+// The writable directory: `--data-dir`, else $PAWVELLA_DATA_DIR, else $XDG_DATA_HOME/Pawvella/,
+// else ~/.local/share/Pawvella/. Always ends with '/'.
+std::string dataDirectory(const DesktopOptions& options, const EnvironmentLookup& environment);
+
+// The two-letter language of a locale name such as "fr_FR.UTF-8" or "pt-BR"; empty for "C",
+// "POSIX" or anything without one.
+std::string languageOfLocale(const std::string& locale);
+// The device language from LC_ALL, LC_MESSAGES, LANG (first that names a language), else from
+// `preferred` (the system's preferred locales, best first), else "en".
+std::string deviceLanguageCode(const EnvironmentLookup& environment,
+                               const std::vector<std::string>& preferred);
+
+} // namespace desktop

@@ -1,0 +1,138 @@
+// The sound device backend on SDL_mixer, run on SDL's dummy audio driver: content detected from
+// the bytes whatever the file is called, effects by id, enough voices for a flurry of clicks,
+// decoded sounds cached, and silence with one log line for a file that is not a sound.
+#include "EngineHarness.h"
+
+#include "engine/SdlAudio.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using testing_support::EngineTest;
+
+namespace {
+
+// A mono 16-bit WAV of a tone, `seconds` long.
+void writeWav(const std::string& path, double seconds) {
+    const int rate = 22050;
+    const uint32_t samples = uint32_t(seconds * rate);
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + samples * 2);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(samples * 2);
+    for (uint32_t i = 0; i < samples; ++i)
+        u16(uint16_t(int16_t(8000 * std::sin(double(i) * 0.05))));
+}
+
+class AudioDeviceTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        eng::FileUtils::instance().setResourceRoot(harness().writableDir());
+        const std::string dir = harness().writableDir();
+        // Named like the game's sounds, holding WAV: the name must not decide the decoder.
+        writeWav(dir + "/voice.mp3", 3.0);
+        writeWav(dir + "/click.mp3", 0.05);
+        writeWav(dir + "/music.mp3", 3.0);
+        std::ofstream(dir + "/broken.mp3") << "this is not a sound at all";
+        auto backend = eng::SdlAudioBackend::create();
+        device_ = backend.get();
+        eng::AudioEngine::instance().setBackend(std::move(backend));
+        ASSERT_TRUE(device_->isDeviceOpen());
+    }
+
+    eng::AudioEngine& audio() { return eng::AudioEngine::instance(); }
+    eng::SdlAudioBackend* device_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(AudioDeviceTest, EffectsPlayAndStopByIdAndAFlurryNeverCutsAVoice) {
+    EXPECT_GE(device_->channelCount(), 32);
+    eng::EffectId voice = audio().playEffect("voice.mp3");
+    EXPECT_TRUE(device_->isEffectPlaying(voice));
+    std::vector<eng::EffectId> clicks;
+    for (int i = 0; i < 40; ++i)
+        clicks.push_back(audio().playEffect("click.mp3"));
+    EXPECT_TRUE(device_->isEffectPlaying(voice)) << "forty clicks later the voice still speaks";
+    EXPECT_TRUE(device_->isEffectPlaying(clicks.back())) << "and the last click was not dropped";
+    EXPECT_EQ(device_->cachedEffectCount(), 2u) << "each sound is decoded once";
+
+    audio().stopEffect(voice);
+    EXPECT_FALSE(device_->isEffectPlaying(voice));
+    EXPECT_TRUE(device_->isEffectPlaying(clicks.back())) << "stopping one effect leaves the others";
+    audio().stopEffect(voice); // stopping twice, or an id long gone, is harmless
+    audio().stopAllEffects();
+    EXPECT_EQ(device_->effectsPlaying(), 0);
+
+    // An id whose channel was reused by a later effect does not stop that effect.
+    eng::EffectId first = audio().playEffect("voice.mp3");
+    audio().stopAllEffects();
+    eng::EffectId second = audio().playEffect("voice.mp3");
+    audio().stopEffect(first);
+    EXPECT_TRUE(device_->isEffectPlaying(second));
+}
+
+TEST_F(AudioDeviceTest, LoopingMusicWithItsVolume) {
+    audio().playBackgroundMusic("music.mp3", true);
+    EXPECT_TRUE(device_->isMusicPlaying());
+    audio().setBackgroundMusicVolume(0.0f);
+    EXPECT_TRUE(device_->isMusicPlaying()) << "silenced, not stopped";
+    audio().playBackgroundMusic("voice.mp3", true);
+    EXPECT_TRUE(device_->isMusicPlaying()) << "another track replaces the first";
+    device_->pauseAll();
+    EXPECT_FALSE(device_->isMusicPlaying());
+    device_->resumeAll();
+    EXPECT_TRUE(device_->isMusicPlaying());
+    audio().stopBackgroundMusic();
+    EXPECT_FALSE(device_->isMusicPlaying());
+}
+
+TEST_F(AudioDeviceTest, FilesThatAreNoSoundGiveSilenceAndOneLogLine) {
+    size_t before = harness().logLines().size();
+    for (int i = 0; i < 3; ++i) {
+        eng::EffectId id = audio().playEffect("broken.mp3");
+        EXPECT_FALSE(device_->isEffectPlaying(id));
+    }
+    audio().playBackgroundMusic("broken.mp3");
+    EXPECT_FALSE(device_->isMusicPlaying());
+    int mentions = 0;
+    for (size_t i = before; i < harness().logLines().size(); ++i)
+        if (harness().logLines()[i].message.find("broken.mp3") != std::string::npos) ++mentions;
+    EXPECT_EQ(mentions, 1);
+
+    eng::EffectId missing = audio().playEffect("nowhere.mp3");
+    EXPECT_FALSE(device_->isEffectPlaying(missing));
+    EXPECT_EQ(device_->effectsPlaying(), 0);
+}
+
+TEST_F(AudioDeviceTest, TheGeneratedSoundsDecode) {
+    // The asset pack's sounds are Ogg Vorbis or WAV behind ".mp3" names.
+    namespace fs = std::filesystem;
+    std::vector<std::string> sounds;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(testing_support::resourceDir(), ec))
+        if (entry.path().extension() == ".mp3") sounds.push_back(entry.path().string());
+    if (sounds.empty()) GTEST_SKIP() << "no generated sounds in " << testing_support::resourceDir();
+    size_t before = harness().logLines().size();
+    for (const std::string& path : sounds) {
+        eng::EffectId id = audio().playEffect(path);
+        EXPECT_TRUE(device_->isEffectPlaying(id)) << path;
+        audio().stopEffect(id);
+    }
+    EXPECT_EQ(harness().logLines().size(), before);
+}

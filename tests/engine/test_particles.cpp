@@ -1,0 +1,250 @@
+// Particle systems from property lists: emission and motion stepped with the director's frames,
+// restart and stop, determinism, drawing, and clean failure on unusable files.
+#include "EngineHarness.h"
+
+#include "engine/ParticleSystem.h"
+#include "engine/SdlRenderer.h"
+
+#include <fstream>
+
+using testing_support::EngineTest;
+
+namespace {
+
+std::string plist(const std::string& entries) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + entries +
+           "</dict>\n</plist>\n";
+}
+
+std::string real(const char* key, double value) {
+    return std::string("<key>") + key + "</key><real>" + std::to_string(value) + "</real>\n";
+}
+
+class ParticleTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        eng::FileUtils::instance().setResourceRoot(harness().writableDir());
+        scene_ = eng::Scene::create();
+        eng::Director::instance().runWithScene(scene_);
+    }
+
+    void write(const std::string& name, const std::string& contents) {
+        std::ofstream(harness().writableDir() + "/" + name) << contents;
+    }
+
+    // A system from `contents`, placed in the running scene at `position`.
+    eng::ParticleSystem* start(const std::string& contents, eng::Vec2 position = {100, 100}) {
+        write("effect.plist", contents);
+        eng::ParticleSystem* system = eng::ParticleSystem::create("effect.plist");
+        system->setPosition(position);
+        scene_->addChild(system);
+        return system;
+    }
+
+    eng::Scene* scene_ = nullptr;
+};
+
+// One particle a frame at 60 frames per second, flying right at 60 px/s.
+const std::string kSteadyStream =
+    plist("<key>max_particles</key><integer>10</integer>\n" + real("emission_rate", 60) + real("life", 1) +
+          real("angle", 0) + real("speed", 60));
+
+} // namespace
+
+TEST_F(ParticleTest, GravityEmitterEmitsAtItsRateUpToItsMaximumAndMovesParticles) {
+    eng::ParticleSystem* system = start(kSteadyStream);
+    EXPECT_FALSE(system->isEmpty());
+    EXPECT_EQ(system->particleCount(), 0u);
+    harness().frame();
+    ASSERT_EQ(system->particleCount(), 1u);
+    EXPECT_NEAR(system->particlePositions()[0].x, 1.0f, 1e-3f);
+    harness().frames(4);
+    EXPECT_EQ(system->particleCount(), 5u);
+    EXPECT_NEAR(system->particlePositions()[0].x, 5.0f, 1e-3f) << "the first particle is 5 frames old";
+    EXPECT_NEAR(system->particlePositions()[0].y, 0.0f, 1e-3f);
+    size_t most = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        harness().frame();
+        most = std::max(most, system->particleCount());
+    }
+    EXPECT_EQ(most, 10u) << "never more than max_particles";
+    EXPECT_GE(system->particleCount(), 9u) << "dead particles are replaced";
+    EXPECT_TRUE(system->isActive());
+}
+
+TEST_F(ParticleTest, GravityAndRadialAccelerationBendTheFlight) {
+    eng::ParticleSystem* falling =
+        start(plist("<key>max_particles</key><integer>1</integer>\n" + real("emission_rate", 60) +
+                    real("life", 5) + real("angle", 90) + real("speed", 300) + real("gravity_y", -600)));
+    harness().advance(1.0);
+    ASSERT_EQ(falling->particleCount(), 1u);
+    // Thrown up at 300 px/s against 600 px/s²: back near its start after a second.
+    EXPECT_NEAR(falling->particlePositions()[0].y, 300.0f * 1 - 0.5f * 600 * 1, 12.0f);
+    EXPECT_NEAR(falling->particlePositions()[0].x, 0.0f, 1e-3f);
+
+    eng::ParticleSystem* pulled =
+        start(plist("<key>max_particles</key><integer>1</integer>\n" + real("emission_rate", 60) +
+                    real("life", 5) + real("angle", 0) + real("speed", 100) + real("radial_accel", -200)));
+    harness().advance(0.5);
+    ASSERT_EQ(pulled->particleCount(), 1u);
+    EXPECT_LT(pulled->particlePositions()[0].x, 50.0f - 10.0f) << "pulled back towards the emitter";
+}
+
+TEST_F(ParticleTest, RadialEmitterCirclesAndShrinksTowardsItsEndRadius) {
+    eng::ParticleSystem* system = start(
+        plist("<key>emitter</key><string>radial</string>\n<key>max_particles</key><integer>1</integer>\n" +
+              real("emission_rate", 60) + real("life", 1) + real("angle", 0) + real("start_radius", 80) +
+              real("end_radius", 0) + real("rotate_per_second", 90)));
+    harness().frame();
+    harness().advance(0.5);
+    ASSERT_EQ(system->particleCount(), 1u);
+    eng::Vec2 p = system->particlePositions()[0];
+    const float age = 31.0f / 60.0f;
+    EXPECT_NEAR(p.length(), 80.0f * (1 - age), 1.0f);
+    EXPECT_NEAR(std::atan2(p.y, p.x) * 180 / 3.14159265f, 90.0f * age, 1.0f) << "counter-clockwise from +x";
+}
+
+TEST_F(ParticleTest, BurstStopsByItselfAndFinishesWhenTheLastParticleDies) {
+    eng::ParticleSystem* system =
+        start(plist("<key>max_particles</key><integer>100</integer>\n" + real("duration", 0.1) +
+                    real("emission_rate", 300) + real("life", 0.5)));
+    harness().advance(0.1);
+    EXPECT_FALSE(system->isActive());
+    EXPECT_FALSE(system->isFinished());
+    EXPECT_EQ(system->particleCount(), 30u);
+    harness().advance(0.6);
+    EXPECT_EQ(system->particleCount(), 0u);
+    EXPECT_TRUE(system->isFinished());
+
+    system->resetSystem();
+    EXPECT_TRUE(system->isActive());
+    harness().frame();
+    EXPECT_EQ(system->particleCount(), 5u) << "a reset starts the burst again";
+}
+
+TEST_F(ParticleTest, StopLetsLiveParticlesRunOutAndResetRestartsFromTheFirst) {
+    eng::ParticleSystem* system = start(kSteadyStream);
+    harness().frames(5);
+    system->stopSystem();
+    harness().frames(3);
+    EXPECT_EQ(system->particleCount(), 5u) << "no new particles after a stop";
+    harness().advance(1.0);
+    EXPECT_TRUE(system->isFinished());
+
+    system->resetSystem();
+    EXPECT_EQ(system->particleCount(), 0u);
+    harness().frame();
+    ASSERT_EQ(system->particleCount(), 1u);
+    EXPECT_NEAR(system->particlePositions()[0].x, 1.0f, 1e-3f);
+}
+
+TEST_F(ParticleTest, SameStepsGiveTheSameParticles) {
+    const std::string spread =
+        plist("<key>max_particles</key><integer>50</integer>\n" + real("life", 2) + real("life_var", 0.5) +
+              real("angle_var", 180) + real("speed", 100) + real("speed_var", 50) + real("source_var_x", 20));
+    eng::ParticleSystem* first = start(spread);
+    eng::ParticleSystem* second = start(spread, {300, 300});
+    harness().advance(0.5);
+    std::vector<eng::Vec2> positions = first->particlePositions();
+    ASSERT_GT(positions.size(), 10u);
+    EXPECT_EQ(second->particlePositions(), positions);
+    EXPECT_NE(positions[0], positions[1]) << "variances do spread the particles";
+
+    first->resetSystem();
+    harness().advance(0.5);
+    EXPECT_EQ(first->particlePositions(), positions) << "a reset replays the same particles";
+}
+
+TEST_F(ParticleTest, OnlyStepsWhileInTheRunningSceneAndCanRemoveItselfWhenDone) {
+    write("effect.plist", kSteadyStream);
+    eng::ParticleSystem* loose = eng::ParticleSystem::create("effect.plist");
+    loose->retain();
+    harness().frames(5);
+    EXPECT_EQ(loose->particleCount(), 0u) << "not in a scene: no frames";
+    loose->release();
+
+    eng::ParticleSystem* burst =
+        start(plist("<key>max_particles</key><integer>5</integer>\n" + real("duration", 0) +
+                    real("emission_rate", 300) + real("life", 0.2)));
+    burst->setAutoRemoveOnFinish(true);
+    harness().advance(0.5);
+    EXPECT_EQ(scene_->getChildrenCount(), 0u);
+}
+
+TEST_F(ParticleTest, ParticlesDrawWhereTheyAreInTheScaledSystem) {
+    harness().setWindowSize(200, 200);
+    auto renderer = eng::SdlRenderer::createHeadless(200, 200);
+    eng::SdlRenderer* screen = renderer.get();
+    eng::Director::instance().setRenderer(std::move(renderer));
+    std::vector<uint8_t> white(size_t(8 * 8 * 3), 255);
+    ASSERT_TRUE(eng::writePngRgb(harness().writableDir() + "/dot.png", 8, 8, white));
+    eng::ParticleSystem* system = start(
+        plist(
+            "<key>max_particles</key><integer>1</integer>\n" + real("emission_rate", 60) + real("life", 10) +
+            real("angle", 0) + real("speed", 30) + real("start_size", 10) +
+            "<key>start_color</key><array><real>1</real><real>0</real><real>0</real><real>1</real></array>\n"
+            "<key>end_color</key><array><real>1</real><real>0</real><real>0</real><real>1</real></array>\n"
+            "<key>texture</key><string>dot.png</string>\n"),
+        {50, 100});
+    system->setScale(2.0f);
+    harness().advance(1.0);
+    ASSERT_EQ(system->particleCount(), 1u);
+    eng::Vec2 onScreen = system->convertToWorldSpace(system->particlePositions()[0]);
+    EXPECT_NEAR(onScreen.x, 50 + 2 * 30, 2.0f);
+    eng::RgbaImage image = screen->readPixels();
+    const uint8_t* centre = image.atWindow(int(onScreen.x), int(onScreen.y));
+    EXPECT_EQ(centre[0], 255);
+    EXPECT_EQ(centre[1], 0);
+    const uint8_t* inside = image.atWindow(int(onScreen.x) + 8, int(onScreen.y)); // size 10, doubled
+    EXPECT_EQ(inside[0], 255);
+    const uint8_t* outside = image.atWindow(int(onScreen.x) + 13, int(onScreen.y));
+    EXPECT_EQ(outside[0], 0);
+}
+
+TEST_F(ParticleTest, UnusableFilesGiveAnEmptySystemAndOneLogLine) {
+    struct Case {
+        const char* what;
+        const char* contents; // null: no file at all
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"missing file", nullptr, "missing"},
+        {"not XML", "<plist><dict><key>life</key>", "XML"},
+        {"no dict", "<plist version=\"1.0\"><array/></plist>", "<dict>"},
+        {"key without a value", "<plist><dict><key>life</key></dict></plist>", "no value"},
+        {"number that is not one", "<plist><dict><key>life</key><real>soon</real></dict></plist>", "life"},
+        {"string for a number", "<plist><dict><key>speed</key><string>fast</string></dict></plist>", "speed"},
+        {"colour with three parts",
+         "<plist><dict><key>start_color</key><array><real>1</real><real>1</real><real>1</real></array></"
+         "dict></plist>",
+         "start_color"},
+        {"unknown emitter", "<plist><dict><key>emitter</key><string>fountain</string></dict></plist>",
+         "fountain"},
+        {"no life", "<plist><dict><key>life</key><real>0</real></dict></plist>", "life"},
+        {"negative count", "<plist><dict><key>max_particles</key><integer>-5</integer></dict></plist>",
+         "max_particles"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string("bad-") + std::to_string(&c - cases) + ".plist";
+        if (c.contents) write(name, c.contents);
+        size_t before = harness().logLines().size();
+        eng::ParticleSystem* system = eng::ParticleSystem::create(name);
+        ASSERT_NE(system, nullptr) << c.what;
+        scene_->addChild(system);
+        harness().frames(3);
+        EXPECT_TRUE(system->isEmpty()) << c.what;
+        EXPECT_EQ(system->particleCount(), 0u) << c.what;
+        EXPECT_TRUE(system->isFinished()) << c.what;
+        system->resetSystem();
+        harness().frame();
+        EXPECT_EQ(system->particleCount(), 0u) << c.what;
+        ASSERT_EQ(harness().logLines().size(), before + 1) << c.what;
+        const std::string& line = harness().logLines().back().message;
+        EXPECT_NE(line.find(name), std::string::npos) << c.what << ": " << line;
+        EXPECT_NE(line.find(c.logged), std::string::npos) << c.what << ": " << line;
+    }
+    // Unknown keys are no fault.
+    write("extra.plist", plist("<key>sparkle_mode</key><string>max</string>\n" + real("life", 1)));
+    EXPECT_FALSE(eng::ParticleSystem::create("extra.plist")->isEmpty());
+}

@@ -1,0 +1,318 @@
+// Drawing: scenes drawn headless on SDL's software renderer, checked pixel by pixel against where
+// the scene graph says things are; off-screen pictures saved as RGB PNG files.
+#include "EngineHarness.h"
+
+#include "engine/RenderTexture.h"
+#include "engine/SdlRenderer.h"
+
+#include <cstdio>
+#include <fstream>
+
+using testing_support::EngineTest;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A picture whose left half is `left` and right half `right`, opaque.
+eng::Texture2D* twoColourTexture(int w, int h, Rgb left, Rgb right) {
+    std::vector<uint8_t> rgba(size_t(w * h * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Rgb c = x < w / 2 ? left : right;
+            uint8_t* p = &rgba[size_t((y * w + x) * 4)];
+            p[0] = uint8_t(c.r), p[1] = uint8_t(c.g), p[2] = uint8_t(c.b), p[3] = 255;
+        }
+    return eng::Texture2D::createWithPixels(w, h, std::move(rgba), "two-colour");
+}
+
+eng::Texture2D* solidTexture(int w, int h, Rgb c) {
+    return twoColourTexture(w, h, c, c);
+}
+
+class RenderTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        harness().setWindowSize(kWidth, kHeight);
+        auto renderer = eng::SdlRenderer::createHeadless(kWidth, kHeight);
+        ASSERT_NE(renderer, nullptr);
+        renderer_ = renderer.get();
+        eng::Director::instance().setRenderer(std::move(renderer));
+        scene_ = eng::Scene::create();
+        eng::Director::instance().runWithScene(scene_);
+    }
+
+    // Draws one frame and reads it back.
+    eng::RgbaImage drawFrame() {
+        harness().frame();
+        return renderer_->readPixels();
+    }
+
+    static void expectColour(const eng::RgbaImage& image, eng::Vec2 windowPoint, Rgb want, const char* what,
+                             int tolerance = 3) {
+        int x = int(windowPoint.x), y = int(windowPoint.y);
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < image.width && y < image.height) << what;
+        const uint8_t* p = image.atWindow(x, y);
+        EXPECT_NEAR(p[0], want.r, tolerance) << what << " at " << x << "," << y;
+        EXPECT_NEAR(p[1], want.g, tolerance) << what << " at " << x << "," << y;
+        EXPECT_NEAR(p[2], want.b, tolerance) << what << " at " << x << "," << y;
+    }
+
+    static int countPixels(const eng::RgbaImage& image, Rgb colour, int tolerance = 3) {
+        int count = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const uint8_t* p = image.atTopLeft(x, y);
+                if (std::abs(p[0] - colour.r) <= tolerance && std::abs(p[1] - colour.g) <= tolerance &&
+                    std::abs(p[2] - colour.b) <= tolerance)
+                    ++count;
+            }
+        return count;
+    }
+
+    static constexpr int kWidth = 200;
+    static constexpr int kHeight = 160;
+    eng::SdlRenderer* renderer_ = nullptr;
+    eng::Scene* scene_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(RenderTest, RotatedScaledTintedHalfTransparentSpriteLandsWhereItsTransformSays) {
+    scene_->addChild(eng::LayerColor::create({0, 0, 255}, 255));
+    // A parent squashed along x, and under it a sprite turned a quarter clockwise and shifted:
+    // the sprite's picture ends up sheared into window space by both transforms together.
+    eng::Node* parent = eng::Node::create();
+    parent->setPosition(90, 70);
+    parent->setScale(2.0f, 1.0f);
+    scene_->addChild(parent);
+    eng::Sprite* sprite = eng::Sprite::createWithTexture(twoColourTexture(20, 10, {255, 0, 0}, {0, 255, 0}));
+    sprite->setRotation(90);
+    sprite->setPosition(5, 10);
+    sprite->setColor({255, 128, 255});
+    sprite->setOpacity(128);
+    parent->addChild(sprite);
+
+    eng::RgbaImage image = drawFrame();
+    ASSERT_EQ(image.width, kWidth);
+    ASSERT_EQ(image.height, kHeight);
+    const float a = 128.0f / 255.0f;
+    // Red half tinted (r stays), blended half over blue; green half tinted to 128, blended likewise.
+    Rgb redOverBlue{int(255 * a + 0.5f), 0, int(255 * (1 - a) + 0.5f)};
+    Rgb greenOverBlue{0, int(128 * a + 0.5f), int(255 * (1 - a) + 0.5f)};
+    expectColour(image, sprite->convertToWorldSpace({5, 5}), redOverBlue, "red half");
+    expectColour(image, sprite->convertToWorldSpace({15, 5}), greenOverBlue, "green half");
+    expectColour(image, sprite->convertToWorldSpace({5, 14}), {0, 0, 255}, "just past the top edge");
+    expectColour(image, sprite->convertToWorldSpace({-4, 5}), {0, 0, 255}, "just past the left edge");
+    // Its area on screen: 20 x 10 pixels, turned, then doubled along one axis.
+    int covered = countPixels(image, redOverBlue, 4) + countPixels(image, greenOverBlue, 4);
+    EXPECT_NEAR(covered, 400, 40);
+    // The picture's left (red) half is at the top on screen: clockwise turns +x downwards.
+    eng::Vec2 red = sprite->convertToWorldSpace({5, 5}), green = sprite->convertToWorldSpace({15, 5});
+    EXPECT_GT(red.y, green.y);
+}
+
+TEST_F(RenderTest, ZOrderDecidesWhatIsOnTopAndHiddenNodesDrawNothing) {
+    auto square = [&](Rgb c, int z) {
+        eng::Sprite* s = eng::Sprite::createWithTexture(solidTexture(40, 40, c));
+        s->setPosition(100, 80);
+        scene_->addChild(s, z);
+        return s;
+    };
+    square({255, 0, 0}, 5);
+    eng::Sprite* green = square({0, 255, 0}, -1); // added later, but lower z
+    eng::Sprite* blue = square({0, 0, 255}, 5);   // same z as red: insertion order puts it on top
+    EXPECT_EQ(drawFrame().atWindow(100, 80)[2], 255);
+
+    blue->setVisible(false);
+    expectColour(drawFrame(), {100, 80}, {255, 0, 0}, "red on top once blue is hidden");
+
+    green->setZOrder(10);
+    expectColour(drawFrame(), {100, 80}, {0, 255, 0}, "green raised above the rest");
+
+    // Children with negative z draw behind their parent, the others in front.
+    eng::Sprite* parent = eng::Sprite::createWithTexture(solidTexture(20, 20, {255, 255, 0}));
+    parent->setPosition(40, 40);
+    scene_->addChild(parent, 20);
+    eng::Sprite* behind = eng::Sprite::createWithTexture(solidTexture(40, 40, {255, 0, 255}));
+    behind->setPosition(10, 10);
+    parent->addChild(behind, -1);
+    eng::Sprite* front = eng::Sprite::createWithTexture(solidTexture(4, 4, {0, 255, 255}));
+    front->setPosition(10, 10);
+    parent->addChild(front, 1);
+    eng::RgbaImage image = drawFrame();
+    expectColour(image, {40, 40}, {0, 255, 255}, "child in front of its parent");
+    expectColour(image, {45, 45}, {255, 255, 0}, "parent in front of its negative-z child");
+    expectColour(image, {25, 25}, {255, 0, 255}, "negative-z child where the parent is not");
+}
+
+TEST_F(RenderTest, FlippedSpritesMirrorTheirPicture) {
+    eng::Sprite* sprite = eng::Sprite::createWithTexture(twoColourTexture(40, 20, {255, 0, 0}, {0, 255, 0}));
+    sprite->setPosition(100, 80);
+    scene_->addChild(sprite);
+    eng::RgbaImage image = drawFrame();
+    expectColour(image, {90, 80}, {255, 0, 0}, "left half");
+    expectColour(image, {110, 80}, {0, 255, 0}, "right half");
+    sprite->setFlippedX(true);
+    image = drawFrame();
+    expectColour(image, {90, 80}, {0, 255, 0}, "left half, flipped");
+    expectColour(image, {110, 80}, {255, 0, 0}, "right half, flipped");
+}
+
+TEST_F(RenderTest, PictureTransparencyAndAdditiveBlending) {
+    scene_->addChild(eng::LayerColor::create({100, 100, 100}, 255));
+    // A picture transparent on its left half.
+    std::vector<uint8_t> rgba(size_t(20 * 20 * 4), 255);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 10; ++x)
+            rgba[size_t((y * 20 + x) * 4 + 3)] = 0;
+    eng::Sprite* holed = eng::Sprite::createWithTexture(eng::Texture2D::createWithPixels(20, 20, rgba));
+    holed->setPosition(50, 50);
+    scene_->addChild(holed);
+    eng::Sprite* glow = eng::Sprite::createWithTexture(solidTexture(20, 20, {100, 50, 0}));
+    glow->setBlendMode(eng::BlendMode::Additive);
+    glow->setPosition(150, 50);
+    scene_->addChild(glow);
+    eng::RgbaImage image = drawFrame();
+    expectColour(image, {45, 50}, {100, 100, 100}, "transparent half shows the background");
+    expectColour(image, {55, 50}, {255, 255, 255}, "opaque half");
+    expectColour(image, {150, 50}, {200, 150, 100}, "additive adds to the background");
+}
+
+TEST_F(RenderTest, FrameAnimationsShowTheirFramesOnScreen) {
+    eng::Sprite* sprite = eng::Sprite::createWithTexture(solidTexture(20, 20, {255, 0, 0}));
+    sprite->setPosition(100, 80);
+    scene_->addChild(sprite);
+    std::vector<eng::Texture2D*> frames{solidTexture(20, 20, {0, 255, 0}), solidTexture(20, 20, {0, 0, 255})};
+    sprite->runAction(eng::Animate::create(eng::Animation::create(frames, 0.5)));
+    expectColour(drawFrame(), {100, 80}, {0, 255, 0}, "first frame");
+    harness().advance(0.5);
+    expectColour(drawFrame(), {100, 80}, {0, 0, 255}, "second frame");
+}
+
+TEST_F(RenderTest, PicturesUploadOnceAndSurviveALostRenderer) {
+    eng::FileUtils::instance().setResourceRoot(harness().writableDir());
+    std::vector<uint8_t> rgb(size_t(8 * 8 * 3), 0);
+    for (size_t i = 0; i < rgb.size(); i += 3)
+        rgb[i + 1] = 255;
+    ASSERT_TRUE(eng::writePngRgb(harness().writableDir() + "/green.png", 8, 8, rgb));
+    eng::Sprite* sprite = eng::Sprite::create("green.png");
+    sprite->setPosition(100, 80);
+    scene_->addChild(sprite);
+    expectColour(drawFrame(), {100, 80}, {0, 255, 0}, "the picture file, decoded on first draw");
+    void* uploaded = sprite->getTexture()->rendererData();
+    ASSERT_NE(uploaded, nullptr);
+    drawFrame();
+    EXPECT_EQ(sprite->getTexture()->rendererData(), uploaded) << "uploaded once, then reused";
+
+    // The graphics context goes away: a new renderer uploads the picture again.
+    auto replacement = eng::SdlRenderer::createHeadless(kWidth, kHeight);
+    renderer_ = replacement.get();
+    eng::Director::instance().setRenderer(std::move(replacement));
+    EXPECT_EQ(sprite->getTexture()->rendererData(), nullptr) << "a dead renderer's data is not kept";
+    expectColour(drawFrame(), {100, 80}, {0, 255, 0}, "drawn by the new renderer");
+    eng::TextureCache::instance().releaseAllRendererData();
+    expectColour(drawFrame(), {100, 80}, {0, 255, 0}, "after the cache dropped the uploads");
+}
+
+// ---- Off-screen pictures
+
+namespace {
+
+bool pngIsRgbWithoutAlpha(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> header(26);
+    in.read(reinterpret_cast<char*>(header.data()), 26);
+    return in && header[25] == 2; // IHDR colour type 2: RGB, no alpha
+}
+
+eng::RgbaImage decodeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+    eng::RgbaImage image;
+    EXPECT_TRUE(eng::decodePng(bytes, image.width, image.height, image.pixels)) << path;
+    return image;
+}
+
+void buildPictureScene(eng::Scene* scene) {
+    scene->addChild(eng::LayerColor::create({0, 0, 255}, 255));
+    eng::Sprite* sprite = eng::Sprite::createWithTexture(twoColourTexture(40, 20, {255, 0, 0}, {0, 255, 0}));
+    sprite->setPosition(60, 30);
+    sprite->setOpacity(128); // the picture keeps no alpha: what is seen is the blend
+    scene->addChild(sprite);
+}
+
+} // namespace
+
+TEST_F(EngineTest, RenderToPngWithoutAnyRendererSavesTheSceneAsRgb) {
+    harness().setWindowSize(120, 90);
+    eng::Scene* scene = eng::Scene::create();
+    buildPictureScene(scene);
+    eng::Director::instance().runWithScene(scene);
+    ASSERT_EQ(eng::Director::instance().renderer(), nullptr);
+    const std::string path = harness().writableDir() + "/Image_Save.png";
+    std::ofstream(path) << "an older picture";
+
+    std::string error;
+    ASSERT_TRUE(eng::renderNodeToPng(scene, 120, 90, path, &error)) << error;
+    EXPECT_TRUE(pngIsRgbWithoutAlpha(path));
+    eng::RgbaImage image = decodeFile(path);
+    ASSERT_EQ(image.width, 120);
+    ASSERT_EQ(image.height, 90);
+    const uint8_t* red = image.atWindow(50, 30);
+    EXPECT_NEAR(red[0], 128, 3);
+    EXPECT_NEAR(red[2], 127, 3);
+    const uint8_t* green = image.atWindow(70, 30);
+    EXPECT_NEAR(green[1], 128, 3);
+    const uint8_t* background = image.atWindow(110, 80);
+    EXPECT_EQ(background[2], 255);
+    EXPECT_EQ(background[3], 255) << "opaque everywhere";
+}
+
+TEST_F(RenderTest, RenderToPngOnTheInstalledRendererMatchesTheScreen) {
+    buildPictureScene(scene_);
+    eng::RgbaImage screen = drawFrame();
+    const std::string path = harness().writableDir() + "/shot.png";
+    std::string error;
+    ASSERT_TRUE(eng::renderNodeToPng(scene_, kWidth, kHeight, path, &error)) << error;
+    eng::RgbaImage saved = decodeFile(path);
+    ASSERT_EQ(saved.width, kWidth);
+    ASSERT_EQ(saved.height, kHeight);
+    EXPECT_EQ(saved.pixels, screen.pixels);
+    expectColour(drawFrame(), {50, 30}, {128, 0, 127}, "the screen after drawing off-screen");
+
+    // A node below the scene is drawn where it is on screen, alone.
+    eng::Node* holder = eng::Node::create();
+    holder->setPosition(30, 20);
+    scene_->addChild(holder);
+    eng::Sprite* marker = eng::Sprite::createWithTexture(solidTexture(10, 10, {255, 255, 0}));
+    marker->setPosition(10, 10);
+    holder->addChild(marker);
+    ASSERT_TRUE(eng::renderNodeToPng(holder, kWidth, kHeight, path, &error)) << error;
+    saved = decodeFile(path);
+    expectColour(saved, {40, 30}, {255, 255, 0}, "the node in its screen place");
+    expectColour(saved, {100, 100}, {0, 0, 0}, "nothing else");
+}
+
+TEST_F(EngineTest, RenderToPngReportsFailures) {
+    eng::Scene* scene = eng::Scene::create();
+    eng::Director::instance().runWithScene(scene);
+    struct Case {
+        const char* what;
+        eng::Node* node;
+        int w, h;
+        std::string path;
+    };
+    const std::string dir = harness().writableDir();
+    for (const Case& c :
+         {Case{"no node", nullptr, 10, 10, dir + "/a.png"}, Case{"no size", scene, 0, 10, dir + "/b.png"},
+          Case{"no such folder", scene, 10, 10, dir + "/missing/c.png"}}) {
+        std::string error;
+        EXPECT_FALSE(eng::renderNodeToPng(c.node, c.w, c.h, c.path, &error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+        EXPECT_FALSE(std::ifstream(c.path).good()) << c.what << ": nothing half-written is left";
+    }
+}
