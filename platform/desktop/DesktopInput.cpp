@@ -88,7 +88,7 @@ bool DesktopInput::handle(const SDL_Event& event) {
             mouseUp(float(event.button.x), float(event.button.y));
         return true;
     case SDL_MOUSEMOTION:
-        if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
+        if (event.motion.which == SDL_TOUCH_MOUSEID || mouse_ == MouseMode::Up) return false;
         mouseMove(float(event.motion.x), float(event.motion.y));
         return true;
     case SDL_FINGERDOWN:

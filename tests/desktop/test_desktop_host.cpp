@@ -1,0 +1,387 @@
+// The desktop host: command line, default folders and language, the translation of mouse, touch
+// screen and keys into the game's input, its host-bridge answers, and whole headless runs.
+#include "DesktopHostBridge.h"
+#include "DesktopInput.h"
+#include "DesktopOptions.h"
+#include "EngineHarness.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+using testing_support::EngineTest;
+
+namespace {
+
+desktop::EnvironmentLookup fakeEnvironment(std::map<std::string, std::string> values) {
+    return [values = std::move(values)](const char* name) -> const char* {
+        auto it = values.find(name);
+        return it == values.end() ? nullptr : it->second.c_str();
+    };
+}
+
+} // namespace
+
+// ---- Command line and defaults
+
+TEST(DesktopOptions, CommandLinesThatWork) {
+    std::string error;
+    auto defaults = desktop::parseOptions({}, error);
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->width, 576);
+    EXPECT_EQ(defaults->height, 768);
+    EXPECT_FALSE(defaults->headless);
+
+    auto run =
+        desktop::parseOptions({"--size", "1080x1920", "--headless", "--screenshot", "shot.png", "--tap",
+                               "384,512@30", "--tap", "10.5,20@31", "--resources", "/r", "--data-dir", "/d"},
+                              error);
+    ASSERT_TRUE(run) << error;
+    EXPECT_EQ(run->width, 1080);
+    EXPECT_EQ(run->height, 1920);
+    EXPECT_EQ(run->frames, desktop::kDefaultHeadlessFrames) << "headless without --frames runs one second";
+    EXPECT_EQ(run->screenshot, "shot.png");
+    ASSERT_EQ(run->taps.size(), 2u);
+    EXPECT_FLOAT_EQ(run->taps[1].x, 10.5f);
+    EXPECT_EQ(run->taps[1].frame, 31);
+    EXPECT_EQ(run->resourceDir, "/r");
+    EXPECT_EQ(run->dataDir, "/d");
+}
+
+TEST(DesktopOptions, CommandLinesThatDoNotWorkSayWhy) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"--size", "576"}, "--size"},
+        {{"--size", "0x768"}, "--size"},
+        {{"--size"}, "needs a value"},
+        {{"--frames", "-3", "--headless"}, "--frames"},
+        {{"--frames", "ten"}, "--frames"},
+        {{"--headless", "--tap", "10,20"}, "--tap"},
+        {{"--headless", "--tap", "10,20@0"}, "--tap"},
+        {{"--tap", "10,20@5"}, "only with --headless"},
+        {{"--resources", ""}, "--resources"},
+        {{"--fullscreen"}, "--fullscreen"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(desktop::parseOptions(c.arguments, error)) << c.arguments.front();
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << c.arguments.front() << ": " << error;
+    }
+}
+
+TEST(DesktopOptions, DataDirectoryFromTheCommandLineTheEnvironmentOrTheUsersDataFolder) {
+    desktop::DesktopOptions options;
+    auto all =
+        fakeEnvironment({{"PAWVELLA_DATA_DIR", "/own"}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/kid"}});
+    EXPECT_EQ(desktop::dataDirectory(options, all), "/own/");
+    EXPECT_EQ(
+        desktop::dataDirectory(options, fakeEnvironment({{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/kid"}})),
+        "/xdg/Pawvella/");
+    EXPECT_EQ(desktop::dataDirectory(options, fakeEnvironment({{"HOME", "/home/kid"}})),
+              "/home/kid/.local/share/Pawvella/");
+    EXPECT_EQ(
+        desktop::dataDirectory(options, fakeEnvironment({{"XDG_DATA_HOME", "relative"}, {"HOME", "/h"}})),
+        "/h/.local/share/Pawvella/")
+        << "a relative XDG_DATA_HOME is ignored, as the XDG rules say";
+    options.dataDir = "/from/the/command/line";
+    EXPECT_EQ(desktop::dataDirectory(options, all), "/from/the/command/line/");
+}
+
+TEST(DesktopOptions, DeviceLanguageFromTheLocale) {
+    const std::pair<const char*, const char*> locales[] = {
+        {"fr_FR.UTF-8", "fr"}, {"pt-BR", "pt"},         {"DE", "de"},
+        {"zh_CN", "zh"},       {"ja_JP.eucJP@x", "ja"}, {"C", ""},
+        {"POSIX", ""},         {"C.UTF-8", ""},         {"", ""},
+        {"fil_PH", ""},
+    };
+    for (auto [locale, language] : locales)
+        EXPECT_EQ(desktop::languageOfLocale(locale), language) << locale;
+
+    EXPECT_EQ(desktop::deviceLanguageCode(fakeEnvironment({{"LC_ALL", "de_DE"}, {"LANG", "fr_FR"}}), {"es"}),
+              "de");
+    EXPECT_EQ(desktop::deviceLanguageCode(fakeEnvironment({{"LC_MESSAGES", "ko_KR"}, {"LANG", "fr_FR"}}), {}),
+              "ko");
+    EXPECT_EQ(desktop::deviceLanguageCode(fakeEnvironment({{"LC_ALL", "C"}, {"LANG", "ru_RU.UTF-8"}}), {}),
+              "ru");
+    EXPECT_EQ(desktop::deviceLanguageCode(fakeEnvironment({{"LANG", "C.UTF-8"}}), {"nl", "en"}), "nl")
+        << "with no language in the environment, the system's preferred locales decide";
+    EXPECT_EQ(desktop::deviceLanguageCode(fakeEnvironment({}), {}), "en");
+}
+
+// ---- Input
+
+namespace {
+
+struct RecordedInput {
+    struct Batch {
+        eng::TouchPhase phase;
+        std::vector<eng::HostTouch> touches;
+    };
+    std::vector<Batch> batches;
+    int backKeys = 0;
+
+    desktop::DesktopInput input(int w = 400, int h = 600) {
+        return desktop::DesktopInput(
+            w, h,
+            [this](eng::TouchPhase p, const std::vector<eng::HostTouch>& t) {
+                batches.push_back({p, t});
+            },
+            [this] { ++backKeys; });
+    }
+};
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event mouseMotion(int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.which = which;
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event key(Uint32 type, SDL_Scancode scancode, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = scancode;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+void expectTouch(const eng::HostTouch& t, int id, float x, float y) {
+    EXPECT_EQ(t.id, id);
+    EXPECT_FLOAT_EQ(t.x, x);
+    EXPECT_FLOAT_EQ(t.y, y);
+}
+
+} // namespace
+
+TEST(DesktopInput, TheMouseIsOneFingerInHostPixels) {
+    RecordedInput record;
+    auto input = record.input();
+    EXPECT_FALSE(input.handle(mouseMotion(5, 5))) << "moving with no button held is no touch";
+    EXPECT_TRUE(record.batches.empty());
+    input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20));
+    input.handle(mouseMotion(30, 40));
+    input.handle(mouseButton(SDL_MOUSEBUTTONUP, 35, 45));
+    ASSERT_EQ(record.batches.size(), 3u);
+    EXPECT_EQ(record.batches[0].phase, eng::TouchPhase::Began);
+    expectTouch(record.batches[0].touches.at(0), 0, 10, 20);
+    EXPECT_EQ(record.batches[1].phase, eng::TouchPhase::Moved);
+    expectTouch(record.batches[1].touches.at(0), 0, 30, 40);
+    EXPECT_EQ(record.batches[2].phase, eng::TouchPhase::Ended);
+    expectTouch(record.batches[2].touches.at(0), 0, 35, 45);
+
+    // Mouse events a touch screen makes up, and other buttons, are not the mouse finger.
+    input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
+    input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_RIGHT));
+    EXPECT_EQ(record.batches.size(), 3u);
+}
+
+TEST(DesktopInput, CtrlAndShiftMakeAMirroredSecondFingerForPinchAndTurn) {
+    RecordedInput record;
+    auto input = record.input(400, 600);
+    input.handle(key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL));
+    input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 200));
+    input.handle(mouseMotion(50, 150));
+    input.handle(mouseButton(SDL_MOUSEBUTTONUP, 50, 150));
+    input.handle(key(SDL_KEYUP, SDL_SCANCODE_LCTRL));
+    ASSERT_EQ(record.batches.size(), 3u);
+    for (const auto& batch : record.batches)
+        ASSERT_EQ(batch.touches.size(), 2u) << "both fingers, together";
+    expectTouch(record.batches[0].touches[1], 1, 300, 400); // mirrored about the centre (200, 300)
+    expectTouch(record.batches[1].touches[1], 1, 350, 450);
+    EXPECT_EQ(record.batches[2].phase, eng::TouchPhase::Ended);
+
+    record.batches.clear();
+    input.handle(key(SDL_KEYDOWN, SDL_SCANCODE_RSHIFT));
+    input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 100));
+    input.handle(mouseMotion(103, 100));
+    EXPECT_TRUE(record.batches.empty()) << "fingers wait until they are apart";
+    input.handle(mouseMotion(120, 100));
+    input.handle(mouseMotion(100, 130));
+    input.handle(mouseButton(SDL_MOUSEBUTTONUP, 100, 130));
+    ASSERT_EQ(record.batches.size(), 3u);
+    EXPECT_EQ(record.batches[0].phase, eng::TouchPhase::Began);
+    expectTouch(record.batches[0].touches.at(1), 1, 80, 100); // mirrored about the press point
+    expectTouch(record.batches[1].touches.at(1), 1, 100, 70);
+
+    record.batches.clear();
+    input.handle(key(SDL_KEYUP, SDL_SCANCODE_RSHIFT));
+    input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 100));
+    ASSERT_EQ(record.batches.size(), 1u);
+    EXPECT_EQ(record.batches[0].touches.size(), 1u) << "modifier released: one finger again";
+}
+
+TEST(DesktopInput, TouchScreenFingersAreMultiTouch) {
+    RecordedInput record;
+    auto input = record.input(400, 600);
+    input.handle(finger(SDL_FINGERDOWN, 7001, 0.25f, 0.5f));
+    input.handle(finger(SDL_FINGERDOWN, 7002, 0.75f, 0.5f));
+    input.handle(finger(SDL_FINGERMOTION, 7002, 0.5f, 0.25f));
+    input.handle(finger(SDL_FINGERUP, 7001, 0.25f, 0.5f));
+    input.handle(finger(SDL_FINGERDOWN, 7003, 0.1f, 0.1f));
+    ASSERT_EQ(record.batches.size(), 5u);
+    expectTouch(record.batches[0].touches[0], 2, 100, 300);
+    expectTouch(record.batches[1].touches[0], 3, 300, 300);
+    expectTouch(record.batches[2].touches[0], 3, 200, 150);
+    EXPECT_EQ(record.batches[3].phase, eng::TouchPhase::Ended);
+    EXPECT_EQ(record.batches[4].touches[0].id, 2) << "a lifted finger's id is free again";
+
+    input.cancelAll(); // the window lost focus mid-gesture
+    ASSERT_EQ(record.batches.size(), 6u);
+    EXPECT_EQ(record.batches[5].phase, eng::TouchPhase::Cancelled);
+    EXPECT_EQ(record.batches[5].touches.size(), 2u);
+    EXPECT_FALSE(input.hasTouchesDown());
+}
+
+TEST(DesktopInput, EscapeBackspaceAndTheBackButtonAreTheBackKey) {
+    RecordedInput record;
+    auto input = record.input();
+    for (SDL_Scancode k : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_AC_BACK}) {
+        EXPECT_TRUE(input.handle(key(SDL_KEYDOWN, k)));
+        input.handle(key(SDL_KEYDOWN, k, true)); // held down: no repeats
+        input.handle(key(SDL_KEYUP, k));
+    }
+    EXPECT_EQ(record.backKeys, 3);
+    EXPECT_FALSE(input.handle(key(SDL_KEYDOWN, SDL_SCANCODE_A)));
+    EXPECT_EQ(record.backKeys, 3);
+}
+
+namespace {
+
+class TouchRecorder : public eng::Layer {
+public:
+    static TouchRecorder* create() { return eng::createAutoreleased<TouchRecorder>(); }
+    bool init() override {
+        if (!eng::Layer::init()) return false;
+        setTouchEnabled(true);
+        return true;
+    }
+    void onTouchesBegan(const eng::TouchSet& touches) override {
+        for (eng::Touch* t : touches)
+            began.push_back(t->getLocation());
+    }
+    std::vector<eng::Vec2> began;
+};
+
+} // namespace
+
+TEST_F(EngineTest, AMousePinchReachesTheGameAsTwoFingersInWindowCoordinates) {
+    harness().setWindowSize(400, 600);
+    eng::Scene* scene = eng::Scene::create();
+    TouchRecorder* layer = TouchRecorder::create();
+    scene->addChild(layer);
+    eng::Director::instance().runWithScene(scene);
+    desktop::DesktopInput input(400, 600); // into the director's queue, as the host does
+    input.handle(key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL));
+    input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 200));
+    harness().frame();
+    ASSERT_EQ(layer->began.size(), 2u);
+    EXPECT_EQ(layer->began[0], eng::Vec2(100, 400)) << "host y down becomes window y up";
+    EXPECT_EQ(layer->began[1], eng::Vec2(300, 200));
+}
+
+// ---- Host bridge
+
+TEST_F(EngineTest, DesktopBridgeReportsTheSharedPictureAndLogsWhatADesktopCannotDo) {
+    bool backOnTitle = false;
+    desktop::DesktopHostBridge bridge(nullptr, [&] { backOnTitle = true; });
+    std::ofstream(harness().writableDir() + "/Image_Save.png") << "picture";
+    testing::internal::CaptureStdout();
+    bridge.shareImage("Image_Save.png");
+    std::string printed = testing::internal::GetCapturedStdout();
+    const std::string path = eng::FileUtils::instance().writablePath() + "Image_Save.png";
+    EXPECT_EQ(bridge.lastSharedPath(), path);
+    EXPECT_NE(printed.find(path), std::string::npos) << printed;
+    EXPECT_TRUE(harness().logged(path));
+
+    bridge.shareImage("never_saved.png");
+    EXPECT_EQ(bridge.lastSharedPath(), path) << "nothing to share is not shared";
+    bridge.showMessageBox("AdColony ad Available", "AdColony ad Available");
+    EXPECT_TRUE(harness().logged("AdColony ad Available")) << "no display: the message box is logged";
+    bridge.sendScreen("Pawvella_levelScreen");
+    EXPECT_TRUE(harness().logged("Pawvella_levelScreen"));
+    bridge.backKeyOnTitle();
+    EXPECT_TRUE(backOnTitle);
+}
+
+// ---- Whole runs of the executable
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::string contents;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            contents.append(buffer, n);
+        std::fclose(f);
+    }
+    return contents;
+}
+
+struct RunResult {
+    int exitCode;
+    std::string output;
+};
+
+RunResult runPawvella(const std::string& arguments, const std::string& dir) {
+    const std::string log = dir + "/run.log";
+    std::string command = std::string("'") + PAWVELLA_EXECUTABLE + "' " + arguments + " > '" + log + "' 2>&1";
+    int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(log)};
+}
+
+} // namespace
+
+TEST_F(EngineTest, HeadlessRunWritesAScreenshotOfTheWindowSize) {
+    const std::string dir = harness().writableDir();
+    RunResult run = runPawvella("--headless --size 120x160 --frames 5 --tap 60,80@2 --screenshot '" + dir +
+                                    "/shot.png' --data-dir '" + dir + "/data'",
+                                dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string file = readFile(dir + "/shot.png");
+    std::vector<unsigned char> bytes(file.begin(), file.end());
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(eng::decodePng(bytes, w, h, rgba));
+    EXPECT_EQ(w, 120);
+    EXPECT_EQ(h, 160);
+    EXPECT_EQ(bytes.at(25), 2) << "RGB without alpha";
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/data")) << "the data directory is made";
+}
+
+TEST_F(EngineTest, BadCommandLineStopsWithUsage) {
+    RunResult run = runPawvella("--size big", harness().writableDir());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("--size"), std::string::npos);
+    EXPECT_NE(run.output.find("usage:"), std::string::npos);
+}
