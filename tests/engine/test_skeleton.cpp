@@ -145,13 +145,13 @@ TEST_F(SkeletonTest, QueuedBehindALoopWaitsForTheLoopToEndAndItsDelay) {
 TEST_F(SkeletonTest, TracksPlayTogetherAndTimeScaleSpeedsThemUp) {
     eng::SkeletonAnimation* node = kitten();
     node->setAnimation(0, "walk", true);
-    node->addAnimation(1, "nod", false, 0.5f); // an empty track starts after the delay
+    node->addAnimation(1, "nod", false, 0.5f);
     node->setTimeScale(2.0f);
     EXPECT_FLOAT_EQ(node->getTimeScale(), 2.0f);
+    EXPECT_EQ(node->currentAnimation(1), "nod") << "queued on an empty track, it is current at once";
     harness().frames(6); // 0.1 s, twice as fast: 0.2 s of animation
-    EXPECT_EQ(node->currentAnimation(1), "");
+    EXPECT_NEAR(degreesOf(*node->boneTransform("head")), 0, 0.01f) << "but waits out its delay";
     harness().frames(18);
-    EXPECT_EQ(node->currentAnimation(1), "nod");
     EXPECT_NEAR(node->boneTransform("body")->tx, 0.8f * 50, 0.5f);
     EXPECT_NEAR(degreesOf(*node->boneTransform("head")), 0.3f * 90, 0.5f);
 

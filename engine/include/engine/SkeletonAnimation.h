@@ -32,7 +32,9 @@ public:
     void clearTracks();
     // Starts `name` now on `track`, replacing what played there.
     void setAnimation(int track, const std::string& name, bool loop);
-    // Queues `name` after the current animation of `track` (after `delaySeconds` more).
+    // Queues `name` after the current animation of `track`: it takes over at the end of the current
+    // animation (a looping one at the end of the loop being played), `delaySeconds` later. On a
+    // track with nothing playing it is the current animation at once and starts after the delay.
     void addAnimation(int track, const std::string& name, bool loop, float delaySeconds = 0);
     // Name of the animation playing on `track`, empty if none.
     std::string currentAnimation(int track = 0) const;

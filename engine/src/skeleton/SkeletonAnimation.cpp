@@ -130,6 +130,8 @@ struct SkeletonPose {
         const AnimationData* animation = nullptr;
         bool loop = false;
         float time = 0;
+        float delay = 0; // seconds still to wait before it starts: current, but not yet applied
+        bool isApplied() const { return animation && delay <= 0; }
     };
     struct Queued {
         const AnimationData* animation;
@@ -140,7 +142,6 @@ struct SkeletonPose {
         Entry current;
         std::deque<Queued> queue;
         float switchAt = 0; // track time at which the head of the queue takes over
-        float idle = 0;     // time waited on a track with nothing playing
     };
 
     std::vector<Bone> bones;
@@ -468,21 +469,19 @@ void scheduleSwitch(SkeletonPose::Track& track) {
 }
 
 void startEntry(SkeletonPose::Track& track, const SkeletonPose::Queued& queued, float time) {
-    track.current = {queued.animation, queued.loop, time};
-    track.idle = 0;
+    track.current = {queued.animation, queued.loop, time, 0};
     scheduleSwitch(track);
 }
 
 void advanceTrack(SkeletonPose::Track& track, float dt) {
-    if (track.current.animation) {
-        track.current.time += dt;
-    } else if (!track.queue.empty()) {
-        track.idle += dt;
-        if (track.idle + 1e-5f < track.queue.front().delay) return;
-        SkeletonPose::Queued next = track.queue.front();
-        track.queue.pop_front();
-        startEntry(track, next, track.idle - next.delay);
+    if (!track.current.animation) return;
+    if (track.current.delay > 0) {
+        track.current.delay -= dt;
+        if (track.current.delay > 1e-5f) return;
+        dt = std::max(0.0f, -track.current.delay); // what is left of this step after the wait
+        track.current.delay = 0;
     }
+    track.current.time += dt;
     while (!track.queue.empty() && track.current.time + 1e-5f >= track.switchAt) {
         float leftover = std::max(0.0f, track.current.time - track.switchAt);
         SkeletonPose::Queued next = track.queue.front();
@@ -517,12 +516,12 @@ void setupSlots(const SkeletonData& data, SkeletonPose& pose) {
 void applyTracks(const SkeletonData& data, SkeletonPose& pose) {
     bool playing = false;
     for (const auto& [index, track] : pose.tracks)
-        playing = playing || track.current.animation;
+        playing = playing || track.current.isApplied();
     if (!playing) return; // with nothing playing the skeleton keeps the pose it has
     setupBones(data, pose);
     setupSlots(data, pose);
     for (const auto& [index, track] : pose.tracks)
-        if (track.current.animation)
+        if (track.current.isApplied())
             applyAnimation(*track.current.animation, animationTime(track.current), data, pose);
     updateWorldTransforms(data, pose);
 }
@@ -606,8 +605,7 @@ void SkeletonAnimation::setAnimation(int track, const std::string& name, bool lo
     if (!animation) return;
     SkeletonPose::Track& t = pose_->tracks[track];
     t.queue.clear();
-    t.current = {animation, loop, 0};
-    t.idle = 0;
+    t.current = {animation, loop, 0, 0};
     applyTracks(*data_, *pose_);
 }
 
@@ -615,7 +613,12 @@ void SkeletonAnimation::addAnimation(int track, const std::string& name, bool lo
     const AnimationData* animation = data_ ? findAnimation(*data_, name) : nullptr;
     if (!animation) return;
     SkeletonPose::Track& t = pose_->tracks[track];
-    t.queue.push_back({animation, loop, std::max(0.0f, delaySeconds)});
+    const float delay = std::max(0.0f, delaySeconds);
+    if (!t.current.animation) { // nothing playing: it is the track's animation at once, after its delay
+        t.current = {animation, loop, 0, delay};
+        return;
+    }
+    t.queue.push_back({animation, loop, delay});
     if (t.queue.size() == 1) scheduleSwitch(t);
 }
 
