@@ -316,3 +316,34 @@ TEST_F(EngineTest, RenderToPngReportsFailures) {
         EXPECT_FALSE(std::ifstream(c.path).good()) << c.what << ": nothing half-written is left";
     }
 }
+
+TEST_F(RenderTest, NodesFarOutsideOrHugelyScaledDrawSafely) {
+    // Parked far away, blown up past any screen, or with a broken transform: the game does all of
+    // these, and the software rasteriser must neither crash nor smear them over the window.
+    eng::Sprite* parked = eng::Sprite::createWithTexture(solidTexture(40, 40, {255, 0, 0}));
+    parked->setPosition(5e9f, -3e9f);
+    scene_->addChild(parked);
+    eng::Sprite* nan = eng::Sprite::createWithTexture(solidTexture(40, 40, {255, 0, 0}));
+    nan->setPosition(NAN, 20);
+    scene_->addChild(nan);
+    expectColour(drawFrame(), {100, 80}, {0, 0, 0}, "nothing drawn");
+
+    // 400 000 pixels wide, its left edge on screen at x = 100: cut to the screen, the edge stays put.
+    eng::Sprite* huge = eng::Sprite::createWithTexture(twoColourTexture(40, 40, {0, 255, 0}, {0, 0, 255}));
+    huge->setScale(1e4f);
+    huge->setPosition(100 + 200000, 80);
+    scene_->addChild(huge);
+    eng::RgbaImage image = drawFrame();
+    expectColour(image, {97, 80}, {0, 0, 0}, "left of the edge");
+    expectColour(image, {103, 80}, {0, 255, 0}, "right of the edge");
+    expectColour(image, {199, 159}, {0, 255, 0}, "the far corner");
+
+    // Turned, and the screen deep inside its blue half.
+    huge->setRotation(30);
+    const float turn = 30 * 3.14159265f / 180;
+    huge->setPosition(100 - 100000 * std::cos(turn), 80 + 100000 * std::sin(turn));
+    EXPECT_EQ(countPixels(drawFrame(), {0, 0, 255}), kWidth * kHeight);
+    std::string error;
+    EXPECT_TRUE(eng::renderNodeToPng(scene_, kWidth, kHeight, harness().writableDir() + "/far.png", &error))
+        << error;
+}

@@ -85,6 +85,7 @@ private:
     SDL_Texture* textureFor(Texture2D* texture);
     void forgetTexture(Texture2D* texture) { uploaded_.erase(texture); }
     void flush();
+    void setTarget(float width, float height);
     RgbaImage readCurrentTarget(int width, int height);
 
     SDL_Renderer* renderer_ = nullptr;
@@ -92,6 +93,7 @@ private:
     bool software_ = false;
     bool keepsFrameCopy_ = false;
     RgbaImage frameCopy_;
+    float targetWidth_ = 0;
     float flipHeight_ = 0; // height of the current target: SDL y = flipHeight_ - window y
     std::unordered_set<Texture2D*> uploaded_;
 
@@ -101,6 +103,7 @@ private:
         uint8_t r, g, b, a;
         float u, v;
     };
+    void appendClipped(const BatchVertex* triangle);
     std::vector<BatchVertex> batch_;
     Texture2D* batchTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Alpha;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 
 namespace eng {
 
@@ -185,12 +186,24 @@ void SdlRenderer::beginFrame(Color4F clearColor) {
     batch_.clear();
     batchTexture_ = nullptr;
     drawCalls_ = 0;
-    flipHeight_ = outputSize().height;
+    Size output = outputSize();
+    setTarget(output.width, output.height);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, toByte(clearColor.r), toByte(clearColor.g), toByte(clearColor.b),
                            toByte(clearColor.a));
     SDL_RenderClear(renderer_);
 }
+
+void SdlRenderer::setTarget(float width, float height) {
+    targetWidth_ = width;
+    flipHeight_ = height;
+}
+
+namespace {
+// SDL's software rasteriser works in fixed point and breaks on coordinates far outside its
+// target; triangles reaching past this margin around the target are cut down to it first.
+constexpr float kGuardBand = 4096.0f;
+} // namespace
 
 void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
                                 BlendMode blend) {
@@ -200,9 +213,69 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
     batchBlend_ = blend;
     const int usable = vertexCount - vertexCount % 3;
     batch_.reserve(batch_.size() + size_t(usable));
-    for (int i = 0; i < usable; ++i) {
-        const Vertex& v = vertices[i];
-        batch_.push_back({v.x, flipHeight_ - v.y, v.r, v.g, v.b, v.a, v.u, v.v});
+    for (int i = 0; i < usable; i += 3) {
+        BatchVertex triangle[3];
+        float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+        for (int k = 0; k < 3; ++k) {
+            const Vertex& v = vertices[i + k];
+            triangle[k] = {v.x, flipHeight_ - v.y, v.r, v.g, v.b, v.a, v.u, v.v};
+            minX = std::min(minX, triangle[k].x), maxX = std::max(maxX, triangle[k].x);
+            minY = std::min(minY, triangle[k].y), maxY = std::max(maxY, triangle[k].y);
+        }
+        // Nothing of it on the target (this also drops NaN corners): nothing to draw. The game
+        // parks many nodes far outside the window.
+        if (!(maxX >= 0 && minX <= targetWidth_ && maxY >= 0 && minY <= flipHeight_)) continue;
+        if (minX < -kGuardBand || maxX > targetWidth_ + kGuardBand || minY < -kGuardBand ||
+            maxY > flipHeight_ + kGuardBand) {
+            appendClipped(triangle);
+            continue;
+        }
+        batch_.insert(batch_.end(), triangle, triangle + 3);
+    }
+}
+
+// Cuts a triangle to the guard band around the target (Sutherland-Hodgman) and adds the piece
+// left as a fan of triangles, with texture coordinates and colours carried along.
+void SdlRenderer::appendClipped(const BatchVertex* triangle) {
+    struct Point {
+        float x, y, u, v, r, g, b, a;
+    };
+    auto lerp = [](const Point& p, const Point& q, float t) {
+        auto mix = [t](float a, float b) { return a + (b - a) * t; };
+        return Point{mix(p.x, q.x), mix(p.y, q.y), mix(p.u, q.u), mix(p.v, q.v),
+                     mix(p.r, q.r), mix(p.g, q.g), mix(p.b, q.b), mix(p.a, q.a)};
+    };
+    std::vector<Point> polygon;
+    for (int k = 0; k < 3; ++k) {
+        const BatchVertex& v = triangle[k];
+        polygon.push_back({v.x, v.y, v.u, v.v, float(v.r), float(v.g), float(v.b), float(v.a)});
+    }
+    const float left = -kGuardBand, right = targetWidth_ + kGuardBand;
+    const float top = -kGuardBand, bottom = flipHeight_ + kGuardBand;
+    // Each edge as a signed distance: points at 0 or more are inside.
+    const std::function<float(const Point&)> edges[] = {
+        [&](const Point& p) { return p.x - left; }, [&](const Point& p) { return right - p.x; },
+        [&](const Point& p) { return p.y - top; }, [&](const Point& p) { return bottom - p.y; }};
+    for (const auto& inside : edges) {
+        std::vector<Point> kept;
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            const Point& p = polygon[i];
+            const Point& q = polygon[(i + 1) % polygon.size()];
+            const float dp = inside(p), dq = inside(q);
+            if (dp >= 0) kept.push_back(p);
+            if ((dp >= 0) != (dq >= 0)) kept.push_back(lerp(p, q, dp / (dp - dq)));
+        }
+        polygon.swap(kept);
+        if (polygon.size() < 3) return;
+    }
+    auto toVertex = [](const Point& p) {
+        auto byte = [](float c) { return uint8_t(std::lround(std::clamp(c, 0.0f, 255.0f))); };
+        return BatchVertex{p.x, p.y, byte(p.r), byte(p.g), byte(p.b), byte(p.a), p.u, p.v};
+    };
+    for (size_t i = 1; i + 1 < polygon.size(); ++i) {
+        batch_.push_back(toVertex(polygon[0]));
+        batch_.push_back(toVertex(polygon[i]));
+        batch_.push_back(toVertex(polygon[i + 1]));
     }
 }
 
@@ -278,12 +351,12 @@ RgbaImage SdlRenderer::renderNodeOffscreen(Node* node, int width, int height, Co
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!target) return fail(std::string("cannot make an off-screen target: ") + SDL_GetError());
     SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer_);
-    const float previousFlip = flipHeight_;
+    const float previousWidth = targetWidth_, previousHeight = flipHeight_;
     if (SDL_SetRenderTarget(renderer_, target) != 0) {
         SDL_DestroyTexture(target);
         return fail(std::string("cannot draw off-screen: ") + SDL_GetError());
     }
-    flipHeight_ = float(height);
+    setTarget(float(width), float(height));
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, toByte(clearColor.r), toByte(clearColor.g), toByte(clearColor.b),
                            toByte(clearColor.a));
@@ -292,7 +365,7 @@ RgbaImage SdlRenderer::renderNodeOffscreen(Node* node, int width, int height, Co
     node->visit(*this, parent ? parent->nodeToWorldTransform() : AffineTransform::identity());
     RgbaImage image = readCurrentTarget(width, height);
     SDL_SetRenderTarget(renderer_, previousTarget);
-    flipHeight_ = previousFlip;
+    setTarget(previousWidth, previousHeight);
     SDL_DestroyTexture(target);
     if (image.empty()) return fail(std::string("cannot read the off-screen picture: ") + SDL_GetError());
     return image;
