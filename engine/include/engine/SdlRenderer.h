@@ -84,7 +84,7 @@ private:
     SdlRenderer() = default;
     SDL_Texture* textureFor(Texture2D* texture);
     void forgetTexture(Texture2D* texture) { uploaded_.erase(texture); }
-    void flush();
+    void flush(bool oneCallPerTriangle = false);
     void setTarget(float width, float height);
     RgbaImage readCurrentTarget(int width, int height);
 
@@ -103,7 +103,7 @@ private:
         uint8_t r, g, b, a;
         float u, v;
     };
-    void appendClipped(const BatchVertex* triangle);
+    void appendClipped(const BatchVertex* triangle, float guard);
     std::vector<BatchVertex> batch_;
     Texture2D* batchTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Alpha;

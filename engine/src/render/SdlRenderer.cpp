@@ -200,9 +200,11 @@ void SdlRenderer::setTarget(float width, float height) {
 }
 
 namespace {
-// SDL's software rasteriser works in fixed point and breaks on coordinates far outside its
-// target; triangles reaching past this margin around the target are cut down to it first.
-constexpr float kGuardBand = 4096.0f;
+// Triangles reaching further than this past the target are cut down first. SDL's software
+// rasteriser works in fixed point: it reads out of bounds on triangles a few thousand pixels
+// across, so there the cut is close to the target; on the GPU it only keeps floats precise.
+constexpr float kSoftwareGuardBand = 2.0f;
+constexpr float kGpuGuardBand = 4096.0f;
 } // namespace
 
 void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
@@ -225,9 +227,18 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
         // Nothing of it on the target (this also drops NaN corners): nothing to draw. The game
         // parks many nodes far outside the window.
         if (!(maxX >= 0 && minX <= targetWidth_ && maxY >= 0 && minY <= flipHeight_)) continue;
-        if (minX < -kGuardBand || maxX > targetWidth_ + kGuardBand || minY < -kGuardBand ||
-            maxY > flipHeight_ + kGuardBand) {
-            appendClipped(triangle);
+        const float guard = software_ ? kSoftwareGuardBand : kGpuGuardBand;
+        if (minX < -guard || maxX > targetWidth_ + guard || minY < -guard || maxY > flipHeight_ + guard) {
+            if (software_) {
+                // One call per cut triangle: SDL's software renderer takes two triangles that
+                // form a rectangle as a picture copy, which goes wrong when the piece shows
+                // less than a texel of the picture (a hugely magnified sprite).
+                flush();
+                appendClipped(triangle, guard);
+                flush(true);
+            } else {
+                appendClipped(triangle, guard);
+            }
             continue;
         }
         batch_.insert(batch_.end(), triangle, triangle + 3);
@@ -236,7 +247,7 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
 
 // Cuts a triangle to the guard band around the target (Sutherland-Hodgman) and adds the piece
 // left as a fan of triangles, with texture coordinates and colours carried along.
-void SdlRenderer::appendClipped(const BatchVertex* triangle) {
+void SdlRenderer::appendClipped(const BatchVertex* triangle, float guard) {
     struct Point {
         float x, y, u, v, r, g, b, a;
     };
@@ -250,8 +261,8 @@ void SdlRenderer::appendClipped(const BatchVertex* triangle) {
         const BatchVertex& v = triangle[k];
         polygon.push_back({v.x, v.y, v.u, v.v, float(v.r), float(v.g), float(v.b), float(v.a)});
     }
-    const float left = -kGuardBand, right = targetWidth_ + kGuardBand;
-    const float top = -kGuardBand, bottom = flipHeight_ + kGuardBand;
+    const float left = -guard, right = targetWidth_ + guard;
+    const float top = -guard, bottom = flipHeight_ + guard;
     // Each edge as a signed distance: points at 0 or more are inside.
     const std::function<float(const Point&)> edges[] = {
         [&](const Point& p) { return p.x - left; }, [&](const Point& p) { return right - p.x; },
@@ -279,7 +290,7 @@ void SdlRenderer::appendClipped(const BatchVertex* triangle) {
     }
 }
 
-void SdlRenderer::flush() {
+void SdlRenderer::flush(bool oneCallPerTriangle) {
     if (batch_.empty()) return;
     SDL_Texture* sdlTexture = nullptr;
     if (batchTexture_) {
@@ -293,11 +304,14 @@ void SdlRenderer::flush() {
         SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(batchBlend_));
     }
     constexpr int stride = int(sizeof(BatchVertex));
-    const BatchVertex& first = batch_.front();
-    SDL_RenderGeometryRaw(renderer_, sdlTexture, &first.x, stride,
-                          reinterpret_cast<const SDL_Color*>(&first.r), stride, &first.u, stride,
-                          int(batch_.size()), nullptr, 0, 0);
-    ++drawCalls_;
+    const int step = oneCallPerTriangle ? 3 : int(batch_.size());
+    for (size_t at = 0; at < batch_.size(); at += size_t(step)) {
+        const BatchVertex& first = batch_[at];
+        SDL_RenderGeometryRaw(renderer_, sdlTexture, &first.x, stride,
+                              reinterpret_cast<const SDL_Color*>(&first.r), stride, &first.u, stride, step,
+                              nullptr, 0, 0);
+        ++drawCalls_;
+    }
     batch_.clear();
 }
 
