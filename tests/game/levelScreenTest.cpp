@@ -125,14 +125,17 @@ TEST_F(LevelScreenTest, UnlockingFollowsTheFinishedPhaseCount) {
             audio().clear();
             eng::Sprite* button = level->levelButtons[size_t(phase - 1)];
             const float scaleBefore = button->getScaleX();
-            harness().tap(centreOf(button));
+            // The press reacts on touch-down; the screen is replaced a frame later, so look now.
+            harness().touchDown(0, centreOf(button));
             if (phase <= c.reacting) {
                 EXPECT_EQ(effectCount("Other button.mp3"), 1);
                 EXPECT_EQ(effectCount("particle 1.mp3"), 1);
                 ASSERT_NE(level->levelBurst, nullptr);
+                harness().touchUp(0, centreOf(button));
                 harness().frame();
                 EXPECT_EQ(runningPhase(), "Phase" + std::to_string(phase) + "Class");
             } else {
+                harness().touchUp(0, centreOf(button));
                 EXPECT_TRUE(audio().events().empty());
                 EXPECT_EQ(level->levelBurst, nullptr);
                 EXPECT_EQ(button->getScaleX(), scaleBefore);

@@ -119,7 +119,9 @@ TEST_F(TitleScreenTest, PlayClearsTheLookBurstsAndLeavesForTheLevelScreen) {
     g.NailArtMaintain[3] = true;
     audio().clear();
 
-    tapProbe(centreOf(title->playButton));
+    // Play reacts on touch-down and the title is replaced 0.01 s later: look before lifting.
+    const Vec2 press = centreOf(title->playButton) + Vec2(0, 44);
+    harness().touchDown(0, press);
     EXPECT_FALSE(g.DressMaintain || g.NailColorMaintain2 || g.TattoMaintain || g.NailArtMaintain[3]);
     EXPECT_EQ(effectCount("Other button.mp3"), 1);
     EXPECT_EQ(effectCount("particle 1.mp3"), 1);
@@ -127,6 +129,7 @@ TEST_F(TitleScreenTest, PlayClearsTheLookBurstsAndLeavesForTheLevelScreen) {
     EXPECT_EQ(title->playButton->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(title->titlePicture->getNumberOfRunningActions(), 0u);
 
+    harness().touchUp(0, press);
     harness().frames(2);
     EXPECT_NE(current<levelScreen>(), nullptr);
     EXPECT_FALSE(g.Is_Main_Screen);
