@@ -533,15 +533,32 @@ TEST_F(Phase1Test, SecondVisitRestoresFinishedStepsWithoutTheOpeningVoice) {
     EXPECT_EQ(effects("spray on the nails .mp3"), 0);
 }
 
-TEST_F(Phase1Test, UnfinishedVisitShowsEveryMarkWithSpecialScales) {
+// Whatever was painted in phases 2 and 3, phase 1 shows the injured paw with plain nails.
+TEST_F(Phase1Test, PhaseOneAlwaysShowsTheInjuredPawWithPlainNails) {
+    GameState& g = gameState;
+    g.injuryRemove = g.injuryRemove1 = g.injuryRemove2 = g.injuryRemove3 = true; // as phases 2 and 3 leave it
+    g.NailShapeMaintain = g.NailColorMaintain = g.NailTattoMaintain = g.TattoMaintain = g.AnkletMaintain = true;
+    g.NailDesignMaintain[2] = g.HalfNailMaintain[3] = g.NailArtMaintain[4] = true;
     enterPhaseOne();
     const float S = (kSx + kSy) * 0.5f;
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(phase->pawView->thorns[i]->isVisible());
+        EXPECT_TRUE(phase->pawView->dirtSpots[i]->isVisible());
+        EXPECT_TRUE(phase->pawView->wounds[i]->isVisible());
+    }
     for (eng::Sprite* blob : phase->woundBlobs[1])
         EXPECT_FLOAT_EQ(blob->getScale(), S);
     for (int nail = 1; nail <= 4; ++nail) {
+        EXPECT_EQ(pictureOf(phase->pawView->nails[nail]), "Common_Bg_Nail_1.png");
+        EXPECT_FALSE(phase->pawView->halfNailOverlays[nail]->isVisible());
+        EXPECT_FALSE(phase->pawView->nailArtOverlays[nail]->isVisible());
+        EXPECT_FALSE(phase->pawView->nailTattoos[nail]->isVisible());
+        EXPECT_TRUE(phase->pawView->nailDirt[nail]->isVisible());
         EXPECT_FLOAT_EQ(phase->pawView->nailDirt[nail]->getScale(), S);
         EXPECT_EQ(phase->pawView->nailDirt[nail]->getPosition(), phase->pawView->nailPositions[nail]);
     }
+    EXPECT_FALSE(phase->pawView->legTattoo->isVisible());
+    EXPECT_FALSE(phase->pawView->anklet->isVisible());
 }
 
 TEST_F(Phase1Test, SecondFingerCannotGrabAToolWhileTheFirstDrags) {
