@@ -287,6 +287,32 @@ INSTANTIATE_TEST_SUITE_P(Progress, Phase3CompletionTest,
                                            Phase3CompletionCase{"noAnklet", 2, 2, true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// After the per-frame check has fired, a new nail-tattoo choice completes the phase again; the
+// next touch end on the paw finds it and arms the panel once more, without a pulse.
+TEST_F(Phase3Test, ALaterCompletionIsFoundAtTheNextTouchEnd) {
+    start();
+    choose(1, ChooserCategory::NailArtTexture, 2);
+    paintStroke(h, paw, {3});
+    choose(2, ChooserCategory::TattoNail, 4);
+    choose(3, ChooserCategory::AnkletOnLeg, 5);
+    choose(4, ChooserCategory::TattoOnLeg, 6);
+    ASSERT_EQ(eng::Settings::instance().getInt(kCompletlevelKey), 3);
+    EXPECT_FALSE(paw->isScheduled("continue_check_Nail_texture"));
+
+    choose(2, ChooserCategory::TattoNail, 1);
+    EXPECT_TRUE(paw->nailTattooChosen);
+    h.advance(1.0);
+    EXPECT_TRUE(paw->settingPanel->levelButton->isEnabled());
+    h.audio().clear();
+    h.tap(clearOfTheNails());
+    EXPECT_EQ(h.audio().effectCount("other button.mp3"), 1);
+    EXPECT_FALSE(paw->nailTattooChosen);
+    EXPECT_FALSE(paw->settingPanel->levelButton->isEnabled());
+    h.advance(1.0);
+    EXPECT_TRUE(paw->settingPanel->levelButton->isEnabled());
+    EXPECT_EQ(eng::Settings::instance().getInt(kCompletlevelKey), 3);
+}
+
 TEST_F(Phase3Test, TheDecorationsShowAgainOnTheNextPawView) {
     start();
     choose(1, ChooserCategory::NailArtTexture, 9);
