@@ -74,7 +74,7 @@ TEST_F(LanguageSelectionTest, PortraitLayout) {
     EXPECT_EQ(pictureOf(popup->frameItem->getNormalImage()), "PopUp_Box1.png");
     EXPECT_EQ(popup->frameMenu->getZOrder(), 2);
     EXPECT_EQ(popup->backgroundItem->getOpacity(), 200);
-    EXPECT_FLOAT_EQ(popup->backgroundItem->getScaleX(), ax);
+    EXPECT_FLOAT_EQ(popup->backgroundItem->getScaleX(), ax); // the picture is the canvas's size
     EXPECT_FLOAT_EQ(popup->backgroundItem->getScaleY(), ay);
     EXPECT_EQ(popup->backgroundItem->getPosition(), Vec2(540, 960));
 
@@ -114,6 +114,16 @@ TEST_F(LanguageSelectionTest, LandscapeLayoutOnALandscapeWindow) {
         EXPECT_EQ(item->getPosition(), Vec2(columns[id % 3] * ax, rows[id / 3] * ay)) << id;
         EXPECT_FLOAT_EQ(item->getScaleX(), a * 0.5f) << id;
     }
+
+    // The dimmed background covers the whole window, so nothing below reacts, not even at the
+    // sides where a portrait picture would end.
+    const eng::Rect dimmed = popup->backgroundItem->getBoundingBox();
+    EXPECT_LE(dimmed.minX(), 0);
+    EXPECT_LE(dimmed.minY(), 0);
+    EXPECT_GE(dimmed.maxX(), 1920);
+    EXPECT_GE(dimmed.maxY(), 1080);
+    harness().tap(title->panelMenu->convertToWorldSpace(centreOf(title->settingItem)));
+    EXPECT_FALSE(title->isPanelOpen);
 
     // The landscape buttons work like the portrait ones.
     harness().tap(onWindow(popup->languageItems[4]));
