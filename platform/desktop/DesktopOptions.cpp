@@ -56,6 +56,9 @@ std::string usage() {
            "                      device, 1/60 s per frame (60 frames unless --frames says)\n"
            "  --tap X,Y@FRAME     tap at window pixel (X, Y), origin bottom-left, in frame FRAME;\n"
            "                      may be repeated\n"
+           "  --autoplay          play the whole game from a fresh install (a new data folder unless\n"
+           "                      --data-dir says), print each milestone, exit 0 only if all happened\n"
+           "  --screenshots DIR   with --autoplay: save a picture at every milestone\n"
            "Mouse: one finger. Hold Ctrl while pressing for a second finger mirrored about the window\n"
            "centre (pinch and turn), or Shift for one mirrored about the press point. Escape or\n"
            "Backspace: the back key.\n";
@@ -76,6 +79,8 @@ std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& argum
             options.showHelp = true;
         } else if (option == "--headless") {
             options.headless = true;
+        } else if (option == "--autoplay") {
+            options.autoplay = true;
         } else if (option == "--no-vsync") {
             options.vsync = false;
         } else if (option == "--size") {
@@ -86,7 +91,7 @@ std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& argum
                 return std::nullopt;
             }
         } else if (option == "--resources" || option == "--data-dir" || option == "--screenshot" ||
-                   option == "--language") {
+                   option == "--language" || option == "--screenshots") {
             const std::string* v = value();
             if (!v) return std::nullopt;
             if (v->empty()) {
@@ -97,6 +102,7 @@ std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& argum
             if (option == "--data-dir") options.dataDir = *v;
             if (option == "--screenshot") options.screenshot = *v;
             if (option == "--language") options.languageCode = *v;
+            if (option == "--screenshots") options.screenshotsDir = *v;
         } else if (option == "--frames") {
             const std::string* v = value();
             if (!v) return std::nullopt;

@@ -27,6 +27,8 @@ struct DesktopOptions {
     int frames = 0;         // 0: run until closed (headless: kDefaultHeadlessFrames)
     std::string screenshot; // PNG written after the last frame
     std::vector<ScriptedTap> taps;
+    bool autoplay = false;      // play the whole game by itself, then exit
+    std::string screenshotsDir; // with autoplay: a picture at every milestone
     bool showHelp = false;
 };
 

@@ -2,6 +2,7 @@
 // hands the game its surface size, language and host bridge, and drives the frames in real time.
 // It is the only place that reads the wall clock.
 #include "AppEntry.h"
+#include "Autoplay.h"
 #include "DesktopHostBridge.h"
 #include "DesktopInput.h"
 #include "DesktopOptions.h"
@@ -65,6 +66,11 @@ public:
 
     int run() {
         if (!start()) return 1;
+        if (options_.autoplay) {
+            bool played = runAutoplay();
+            stop();
+            return played ? 0 : 1;
+        }
         if (options_.headless)
             runHeadless();
         else
@@ -94,6 +100,12 @@ private:
                       "no resource folder at %s: the game will have no pictures", resources.c_str());
         eng::FileUtils::instance().setResourceRoot(resources);
         std::string data = desktop::dataDirectory(options_, environment);
+        if (options_.autoplay && options_.dataDir.empty()) {
+            // A fresh install, and the player's own progress stays untouched.
+            char pattern[] = "/tmp/pawvella-autoplay-XXXXXX";
+            const char* fresh = ::mkdtemp(pattern);
+            if (fresh) data = std::string(fresh) + "/";
+        }
         std::filesystem::create_directories(data, ec);
         eng::FileUtils::instance().setWritablePath(data);
         eng::logf(eng::LogLevel::Info, kTag, "resources %s, data %s", resources.c_str(), data.c_str());
@@ -153,6 +165,39 @@ private:
             }
             director.mainLoop(kHeadlessFrameSeconds);
         }
+    }
+
+    // Plays the whole game by itself; in a window at the display's pace so it can be watched.
+    bool runAutoplay() {
+        struct Driver : autoplay::FrameDriver {
+            Host& host;
+            explicit Driver(Host& h) : host(h) {}
+            bool frame() override {
+                if (!host.options_.headless) {
+                    host.pollEvents();
+                    if (host.quitRequested_) return false;
+                }
+                Uint64 start = SDL_GetPerformanceCounter();
+                eng::Director::instance().mainLoop(kHeadlessFrameSeconds);
+                if (!host.options_.headless) {
+                    double spent =
+                        double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+                    if (spent < kHeadlessFrameSeconds)
+                        SDL_Delay(Uint32((kHeadlessFrameSeconds - spent) * 1000.0));
+                }
+                return true;
+            }
+        } driver(*this);
+        autoplay::Options options;
+        options.screenshotDir = options_.screenshotsDir;
+        options.say = [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+        autoplay::Result result = autoplay::playWholeGame(driver, options);
+        std::printf("autoplay %s: %d milestones%s%s\n", result.ok ? "finished" : "FAILED", result.milestones,
+                    result.ok ? "" : ": ", result.failure.c_str());
+        return result.ok;
     }
 
     void runWindow() {
