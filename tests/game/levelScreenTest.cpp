@@ -2,7 +2,6 @@
 // phases, the way into each phase with its state, and the ways back to the title.
 #include "levelScreen.h"
 #include "LanguageSelection.h"
-#include "PlaceholderScene.h"
 #include "ScreenTestSupport.h"
 #include "mainScreen_nail.h"
 
@@ -30,7 +29,6 @@ protected:
         eng::Scene* scene = eng::Director::instance().getRunningScene();
         if (!scene || scene->getChildren().empty()) return {};
         eng::Node* layer = scene->getChildren().front();
-        if (auto* placeholder = dynamic_cast<PlaceholderScene*>(layer)) return placeholder->screenName();
         std::string type = typeid(*layer).name();
         for (const char* phase : {"Phase1Class", "Phase2Class", "Phase3Class", "Phase4Class"})
             if (type.find(phase) != std::string::npos) return phase;

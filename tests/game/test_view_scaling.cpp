@@ -3,7 +3,6 @@
 #include "AppEntry.h"
 #include "GameHarness.h"
 #include "GameState.h"
-#include "PlaceholderScene.h"
 #include "SplashScreen.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +47,7 @@ TEST_P(HostViewScale, SqueezesTheSceneAndLaterScenesStartThere) {
     EXPECT_NEAR(scene->getScaleY(), c.expectedScale, 1e-6);
     EXPECT_FLOAT_EQ(scene->getScaleX(), 1.0f);
 
-    game().gotoScene(PlaceholderScene::scene("next"));
+    game().gotoScene(eng::Scene::create());
     eng::Scene* next = game().runningScene();
     ASSERT_NE(next, scene);
     EXPECT_EQ(next->getAnchorPoint(), c.expectedAnchor);
@@ -118,7 +117,7 @@ TEST_F(GameTest, ChangingSceneMidSqueezeEndsTheOldAnimation) {
     old->retain(); // to look at it after it is replaced
     game::onScaleMyView("79");
     game().advance(0.2);
-    game().gotoScene(PlaceholderScene::scene("next"));
+    game().gotoScene(eng::Scene::create());
     EXPECT_EQ(old->getNumberOfRunningActions(), 0u);
     EXPECT_FLOAT_EQ(old->getScaleY(), 1.0f);
     EXPECT_FLOAT_EQ(game().runningScene()->getScaleY(), 0.8f);
