@@ -5,6 +5,7 @@
 #include "engine/RenderTexture.h"
 #include "engine/SdlRenderer.h"
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 
@@ -160,6 +161,15 @@ TEST_F(RenderTest, FlippedSpritesMirrorTheirPicture) {
     image = drawFrame();
     expectColour(image, {90, 80}, {0, 255, 0}, "left half, flipped");
     expectColour(image, {110, 80}, {255, 0, 0}, "right half, flipped");
+    sprite->setScaleX(-1); // mirrored by its transform as well: the two cancel out
+    image = drawFrame();
+    expectColour(image, {90, 80}, {255, 0, 0}, "left half, flipped and mirrored");
+    sprite->setFlippedX(false);
+    sprite->setFlippedY(true);
+    sprite->setScale(1, -1);
+    image = drawFrame();
+    expectColour(image, {90, 80}, {255, 0, 0}, "flipped and mirrored upside down");
+    expectColour(image, {110, 80}, {0, 255, 0}, "flipped and mirrored upside down");
 }
 
 TEST_F(RenderTest, PictureTransparencyAndAdditiveBlending) {
@@ -346,4 +356,51 @@ TEST_F(RenderTest, NodesFarOutsideOrHugelyScaledDrawSafely) {
     std::string error;
     EXPECT_TRUE(eng::renderNodeToPng(scene_, kWidth, kHeight, harness().writableDir() + "/far.png", &error))
         << error;
+}
+
+TEST_F(EngineTest, BigPicturesDrawRightOnTheSoftwareRenderer) {
+    // Full-window backgrounds: large pictures stretched over a large window, upright and turned.
+    // SDL's software triangle blitter cannot take triangles this big; the renderer must still
+    // show each quarter of the picture where the transform puts it.
+    const int w = 720, h = 1280;
+    harness().setWindowSize(w, h);
+    auto owned = eng::SdlRenderer::createHeadless(w, h);
+    eng::SdlRenderer* renderer = owned.get();
+    eng::Director::instance().setRenderer(std::move(owned));
+    eng::Scene* scene = eng::Scene::create();
+    eng::Director::instance().runWithScene(scene);
+
+    const int size = 1024;
+    const Rgb quarters[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}}; // TL, TR, BL, BR
+    std::vector<uint8_t> rgba(size_t(size * size * 4), 255);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const Rgb& c = quarters[(y < size / 2 ? 0 : 2) + (x < size / 2 ? 0 : 1)];
+            uint8_t* p = &rgba[size_t((y * size + x) * 4)];
+            p[0] = uint8_t(c.r), p[1] = uint8_t(c.g), p[2] = uint8_t(c.b);
+        }
+    eng::Sprite* background =
+        eng::Sprite::createWithTexture(eng::Texture2D::createWithPixels(size, size, rgba));
+    background->setPosition(w / 2.0f, h / 2.0f);
+    background->setScale(float(w) / size, float(h) / size);
+    scene->addChild(background);
+
+    auto check = [&](const char* what) {
+        eng::RgbaImage image = renderer->readPixels();
+        // Picture points (y up) at the middle of each quarter: TL, TR, BL, BR.
+        const eng::Vec2 middles[4] = {{256, 768}, {768, 768}, {256, 256}, {768, 256}};
+        for (int q = 0; q < 4; ++q) {
+            eng::Vec2 at = background->convertToWorldSpace(middles[q]);
+            const uint8_t* p = image.atWindow(int(at.x), int(at.y));
+            EXPECT_EQ((std::array<int, 3>{p[0], p[1], p[2]}),
+                      (std::array<int, 3>{quarters[q].r, quarters[q].g, quarters[q].b}))
+                << what << ", quarter " << q;
+        }
+    };
+    harness().frame();
+    check("upright, filling the window");
+    background->setRotation(10);
+    background->setScale(float(w) / size * 1.3f, float(h) / size * 1.3f);
+    harness().frame();
+    check("turned and overhanging the window");
 }

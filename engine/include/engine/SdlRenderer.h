@@ -103,6 +103,10 @@ private:
         uint8_t r, g, b, a;
         float u, v;
     };
+    BatchVertex flipped(const Vertex& v) const;
+    bool addUprightQuad(const Vertex* quad);
+    void addTriangle(const Vertex* vertices);
+    void appendSoftwareTriangle(const BatchVertex* triangle);
     void appendClipped(const BatchVertex* triangle, float guard);
     std::vector<BatchVertex> batch_;
     Texture2D* batchTexture_ = nullptr;

@@ -200,11 +200,35 @@ void SdlRenderer::setTarget(float width, float height) {
 }
 
 namespace {
-// Triangles reaching further than this past the target are cut down first. SDL's software
-// rasteriser works in fixed point: it reads out of bounds on triangles a few thousand pixels
-// across, so there the cut is close to the target; on the GPU it only keeps floats precise.
+
+// Triangles reaching further than this past the target are cut down first: on the GPU only to
+// keep floats precise; in software close to the target, since SDL's software rasteriser reads out
+// of bounds on triangles far beyond its target.
 constexpr float kSoftwareGuardBand = 2.0f;
 constexpr float kGpuGuardBand = 4096.0f;
+// SDL's software triangle blitter interpolates texture coordinates in 32-bit fixed point, which
+// overflows (and fetches pixels from anywhere) once a triangle's area in pixels times its
+// picture's size passes about 2^29; bigger triangles are split before they get there.
+constexpr double kSoftwareTriangleLimit = 2.5e8;
+
+bool sameVertex(const Vertex& a, const Vertex& b) {
+    return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v && a.r == b.r && a.g == b.g && a.b == b.b &&
+           a.a == b.a;
+}
+
+// The two triangles (bl, br, tl), (tl, br, tr) of a parallelogram, as sprites send them.
+bool isQuad(const Vertex* v) {
+    if (!sameVertex(v[3], v[2]) || !sameVertex(v[4], v[1])) return false;
+    auto near = [](float a, float b) { return std::abs(a - b) <= 0.01f * (1 + std::abs(a)); };
+    return near(v[0].x + v[5].x, v[1].x + v[2].x) && near(v[0].y + v[5].y, v[1].y + v[2].y) &&
+           near(v[0].u + v[5].u, v[1].u + v[2].u) && near(v[0].v + v[5].v, v[1].v + v[2].v);
+}
+
+double triangleArea(const float* x, const float* y) {
+    return std::abs(double(x[1] - x[0]) * double(y[2] - y[0]) - double(x[2] - x[0]) * double(y[1] - y[0])) *
+           0.5;
+}
+
 } // namespace
 
 void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
@@ -215,34 +239,119 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
     batchBlend_ = blend;
     const int usable = vertexCount - vertexCount % 3;
     batch_.reserve(batch_.size() + size_t(usable));
-    for (int i = 0; i < usable; i += 3) {
-        BatchVertex triangle[3];
-        float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
-        for (int k = 0; k < 3; ++k) {
-            const Vertex& v = vertices[i + k];
-            triangle[k] = {v.x, flipHeight_ - v.y, v.r, v.g, v.b, v.a, v.u, v.v};
-            minX = std::min(minX, triangle[k].x), maxX = std::max(maxX, triangle[k].x);
-            minY = std::min(minY, triangle[k].y), maxY = std::max(maxY, triangle[k].y);
-        }
-        // Nothing of it on the target (this also drops NaN corners): nothing to draw. The game
-        // parks many nodes far outside the window.
-        if (!(maxX >= 0 && minX <= targetWidth_ && maxY >= 0 && minY <= flipHeight_)) continue;
-        const float guard = software_ ? kSoftwareGuardBand : kGpuGuardBand;
-        if (minX < -guard || maxX > targetWidth_ + guard || minY < -guard || maxY > flipHeight_ + guard) {
-            if (software_) {
-                // One call per cut triangle: SDL's software renderer takes two triangles that
-                // form a rectangle as a picture copy, which goes wrong when the piece shows
-                // less than a texel of the picture (a hugely magnified sprite).
-                flush();
-                appendClipped(triangle, guard);
-                flush(true);
-            } else {
-                appendClipped(triangle, guard);
-            }
+    for (int i = 0; i < usable;) {
+        if (software_ && i + 6 <= usable && isQuad(vertices + i) && addUprightQuad(vertices + i)) {
+            i += 6;
             continue;
         }
-        batch_.insert(batch_.end(), triangle, triangle + 3);
+        addTriangle(vertices + i);
+        i += 3;
     }
+}
+
+SdlRenderer::BatchVertex SdlRenderer::flipped(const Vertex& v) const {
+    return {v.x, flipHeight_ - v.y, v.r, v.g, v.b, v.a, v.u, v.v};
+}
+
+// An upright rectangle showing its picture upright is drawn by SDL's software renderer as a
+// picture copy (much faster than two triangles, and free of the triangle blitter's overflow)
+// when it comes as (top-left, top-right, bottom-right), (top-left, bottom-right, bottom-left) on
+// screen; from other corners SDL draws it as triangles. Quads that are not upright stay in the
+// order sprites send them, which SDL never takes for a copy (its copy cannot show a turned
+// picture). False when the quad is not such a rectangle, or reaches beyond the target and must be
+// cut.
+bool SdlRenderer::addUprightQuad(const Vertex* quad) {
+    const Vertex &a = quad[0], &b = quad[1], &c = quad[5], &d = quad[2]; // bl, br, tr, tl of the sprite
+    const bool upright = a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x && a.v == b.v && b.u == c.u &&
+                         c.v == d.v && d.u == a.u;
+    if (!upright) return false;
+    const float minX = std::min(a.x, c.x), maxX = std::max(a.x, c.x);
+    const float minY = flipHeight_ - std::max(a.y, c.y), maxY = flipHeight_ - std::min(a.y, c.y);
+    if (!(maxX >= 0 && minX <= targetWidth_ && maxY >= 0 && minY <= flipHeight_))
+        return true; // off the target
+    const float guard = kSoftwareGuardBand;
+    if (minX < -guard || maxX > targetWidth_ + guard || minY < -guard || maxY > flipHeight_ + guard)
+        return false;
+    // The corners by where they are on screen (a mirrored node swaps them).
+    const Vertex* topLeft = nullptr;
+    const Vertex* topRight = nullptr;
+    const Vertex* bottomRight = nullptr;
+    const Vertex* bottomLeft = nullptr;
+    for (const Vertex* v : {&a, &b, &c, &d}) {
+        const BatchVertex p = flipped(*v);
+        const bool left = p.x == minX, top = p.y == minY;
+        (left ? (top ? topLeft : bottomLeft) : (top ? topRight : bottomRight)) = v;
+    }
+    if (!topLeft || !topRight || !bottomRight || !bottomLeft) return false; // a flat quad
+    for (const Vertex* v : {topLeft, topRight, bottomRight, topLeft, bottomRight, bottomLeft})
+        batch_.push_back(flipped(*v));
+    return true;
+}
+
+void SdlRenderer::addTriangle(const Vertex* vertices) {
+    BatchVertex triangle[3];
+    float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+    for (int k = 0; k < 3; ++k) {
+        triangle[k] = flipped(vertices[k]);
+        minX = std::min(minX, triangle[k].x), maxX = std::max(maxX, triangle[k].x);
+        minY = std::min(minY, triangle[k].y), maxY = std::max(maxY, triangle[k].y);
+    }
+    // Nothing of it on the target (this also drops NaN corners): nothing to draw. The game
+    // parks many nodes far outside the window.
+    if (!(maxX >= 0 && minX <= targetWidth_ && maxY >= 0 && minY <= flipHeight_)) return;
+    const float guard = software_ ? kSoftwareGuardBand : kGpuGuardBand;
+    const bool reachesOut =
+        minX < -guard || maxX > targetWidth_ + guard || minY < -guard || maxY > flipHeight_ + guard;
+    if (!software_) {
+        if (reachesOut)
+            appendClipped(triangle, guard);
+        else
+            batch_.insert(batch_.end(), triangle, triangle + 3);
+        return;
+    }
+    if (!reachesOut) {
+        appendSoftwareTriangle(triangle);
+        return;
+    }
+    // One call per cut piece: SDL's software renderer takes two triangles that form a rectangle
+    // as a picture copy, which goes wrong when the piece shows less than a texel of the picture
+    // (a hugely magnified sprite).
+    flush();
+    appendClipped(triangle, guard);
+    std::vector<BatchVertex> pieces;
+    pieces.swap(batch_);
+    for (size_t k = 0; k + 2 < pieces.size(); k += 3)
+        appendSoftwareTriangle(&pieces[k]);
+    flush(true);
+}
+
+// Adds a triangle for the software blitter, split in two across its longest side for as long
+// as it is too big for the blitter's fixed point.
+void SdlRenderer::appendSoftwareTriangle(const BatchVertex* triangle) {
+    const float x[3] = {triangle[0].x, triangle[1].x, triangle[2].x};
+    const float y[3] = {triangle[0].y, triangle[1].y, triangle[2].y};
+    const double pictureSize =
+        batchTexture_ ? double(std::max(batchTexture_->pixelsWide(), batchTexture_->pixelsHigh())) : 1.0;
+    if (triangleArea(x, y) * pictureSize <= kSoftwareTriangleLimit) {
+        batch_.insert(batch_.end(), triangle, triangle + 3);
+        return;
+    }
+    int longest = 0; // the side from corner `longest` to the next corner
+    float longestLength = -1;
+    for (int k = 0; k < 3; ++k) {
+        const int n = (k + 1) % 3;
+        float length = std::hypot(x[n] - x[k], y[n] - y[k]);
+        if (length > longestLength) longestLength = length, longest = k;
+    }
+    const BatchVertex& p = triangle[longest];
+    const BatchVertex& q = triangle[(longest + 1) % 3];
+    const BatchVertex& opposite = triangle[(longest + 2) % 3];
+    auto mid = [](uint8_t a, uint8_t b) { return uint8_t((int(a) + int(b) + 1) / 2); };
+    const BatchVertex m{(p.x + q.x) * 0.5f, (p.y + q.y) * 0.5f, mid(p.r, q.r),      mid(p.g, q.g),
+                        mid(p.b, q.b),      mid(p.a, q.a),      (p.u + q.u) * 0.5f, (p.v + q.v) * 0.5f};
+    const BatchVertex first[3] = {p, m, opposite}, second[3] = {m, q, opposite};
+    appendSoftwareTriangle(first);
+    appendSoftwareTriangle(second);
 }
 
 // Cuts a triangle to the guard band around the target (Sutherland-Hodgman) and adds the piece
