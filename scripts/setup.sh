@@ -13,6 +13,7 @@ packages=(
   fonts-noto-core fonts-noto-cjk
   openjdk-17-jdk-headless
   xvfb xauth libgl1-mesa-dri
+  libsfml-dev hyperfine
 )
 
 missing=()

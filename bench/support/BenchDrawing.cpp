@@ -1,0 +1,145 @@
+#include "BenchDrawing.h"
+
+#include "engine/Director.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace bench_support {
+
+const char* drawingName(Drawing drawing) {
+    switch (drawing) {
+    case Drawing::Off:
+        return "update";
+    case Drawing::Software:
+        return "software";
+    case Drawing::OpenGL:
+        return "opengl";
+    }
+    return "?";
+}
+
+std::unique_ptr<HiddenGlWindow> HiddenGlWindow::open(int width, int height, std::string& failure) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        failure = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    std::unique_ptr<HiddenGlWindow> opened(new HiddenGlWindow());
+    opened->window_ = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                       height, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (!opened->window_) {
+        failure = std::string("no window: ") + SDL_GetError();
+        return nullptr;
+    }
+    return opened;
+}
+
+HiddenGlWindow::~HiddenGlWindow() {
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+std::unique_ptr<eng::SdlRenderer> HiddenGlWindow::makeRenderer(std::string& failure) {
+    auto renderer = eng::SdlRenderer::createForWindow(window_, false);
+    if (!renderer || renderer->driverName() != "opengl") {
+        failure =
+            "no OpenGL renderer (got " + (renderer ? renderer->driverName() : std::string("none")) + ")";
+        return nullptr;
+    }
+    return renderer;
+}
+
+std::string HiddenGlWindow::describeGl() {
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString || !SDL_GL_GetCurrentContext()) return "opengl";
+    const GLubyte* name = getString(GL_RENDERER);
+    return std::string("opengl on ") + (name ? reinterpret_cast<const char*>(name) : "?");
+}
+
+namespace {
+double now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+void TimedRenderer::beginFrame(eng::Color4F clearColor) {
+    started_ = now();
+    inner_->beginFrame(clearColor);
+}
+
+void TimedRenderer::endFrame() {
+    inner_->endFrame();
+    seconds_ += now() - started_;
+}
+
+DrawingSetup::DrawingSetup(Drawing drawing, int width, int height, bool timed) : drawing_(drawing) {
+    std::unique_ptr<eng::SdlRenderer> renderer;
+    switch (drawing) {
+    case Drawing::Off:
+        return;
+    case Drawing::Software:
+        renderer = eng::SdlRenderer::createHeadless(width, height);
+        if (!renderer) failure_ = "no software renderer";
+        break;
+    case Drawing::OpenGL:
+        window_ = HiddenGlWindow::open(width, height, failure_);
+        if (window_) renderer = window_->makeRenderer(failure_);
+        break;
+    }
+    if (!renderer) {
+        if (failure_.empty()) failure_ = "no renderer";
+        return;
+    }
+    renderer_ = renderer.get();
+    if (timed) {
+        auto timer = std::make_unique<TimedRenderer>(std::move(renderer));
+        timer_ = timer.get();
+        eng::Director::instance().setRenderer(std::move(timer));
+    } else {
+        eng::Director::instance().setRenderer(std::move(renderer));
+    }
+}
+
+DrawingSetup::~DrawingSetup() {
+    if (renderer_) eng::Director::instance().setRenderer(nullptr);
+    window_.reset();
+}
+
+std::string DrawingSetup::describe() const {
+    switch (drawing_) {
+    case Drawing::Off:
+        return "nothing drawn";
+    case Drawing::Software:
+        return "SDL software renderer, headless";
+    case Drawing::OpenGL:
+        return HiddenGlWindow::describeGl();
+    }
+    return "?";
+}
+
+namespace {
+long statusKib(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, length, field) == 0) return std::atol(line.c_str() + length);
+    return -1;
+}
+} // namespace
+
+long residentKib() {
+    return statusKib("VmRSS:");
+}
+long peakResidentKib() {
+    return statusKib("VmHWM:");
+}
+
+} // namespace bench_support
