@@ -316,6 +316,21 @@ void enablePhase3(eng::Node* parent) {
 Vec2 stickOutOfSight() {
     return {300000 * Layout().sx, 0};
 }
+
+// An anklet or a leg tattoo chosen in phase 3: the stick goes away and the picture shows on the
+// leg, with a burst at `burstAt` (authored) and a word of praise.
+void putOnLeg(eng::Node* parent, bool Common_Bg_View::*chosen, eng::Sprite* Common_Bg_View::*onLeg,
+              const std::string& picture, Vec2 burstAt) {
+    auto* phase3 = dynamic_cast<Phase3Class*>(parent);
+    if (!phase3 || !phase3->pawView) return;
+    Common_Bg_View* pawView = phase3->pawView;
+    pawView->paintStick->setPosition(stickOutOfSight());
+    pawView->*chosen = true;
+    (pawView->*onLeg)->setTexture(picture);
+    (pawView->*onLeg)->setVisible(true);
+    phase3->particles->ResetParticle(false, Layout().point(burstAt), 0.3f);
+    pawView->phase3_AppreciationSound();
+}
 } // namespace
 
 void CommonPopup::nail_ShapeChange() {
@@ -384,33 +399,15 @@ void CommonPopup::tatto_onNailChange() {
 }
 
 void CommonPopup::anklet_onLegChange() {
-    const Layout layout;
     enablePhase3(getParent());
-    auto* phase3 = dynamic_cast<Phase3Class*>(getParent());
-    if (phase3 && phase3->pawView) {
-        Common_Bg_View* pawView = phase3->pawView;
-        pawView->paintStick->setPosition(stickOutOfSight());
-        pawView->ankletChosen = true;
-        pawView->anklet->setTexture(NailModel::ankletPicture(gameState.ankletOnLeg_Select));
-        pawView->anklet->setVisible(true);
-        phase3->particles->ResetParticle(false, layout.point({482, 794}), 0.3f);
-        pawView->phase3_AppreciationSound();
-    }
+    putOnLeg(getParent(), &Common_Bg_View::ankletChosen, &Common_Bg_View::anklet,
+             NailModel::ankletPicture(gameState.ankletOnLeg_Select), {482, 794});
     shrink();
 }
 
 void CommonPopup::tatto_onLegChange() {
-    const Layout layout;
     enablePhase3(getParent());
-    auto* phase3 = dynamic_cast<Phase3Class*>(getParent());
-    if (phase3 && phase3->pawView) {
-        Common_Bg_View* pawView = phase3->pawView;
-        pawView->paintStick->setPosition(stickOutOfSight());
-        pawView->legTattooChosen = true;
-        pawView->legTattoo->setTexture(NailModel::legTattooPicture(gameState.tattoOnLeg_Select));
-        pawView->legTattoo->setVisible(true);
-        phase3->particles->ResetParticle(false, layout.point({485, 500}), 0.3f);
-        pawView->phase3_AppreciationSound();
-    }
+    putOnLeg(getParent(), &Common_Bg_View::legTattooChosen, &Common_Bg_View::legTattoo,
+             NailModel::legTattooPicture(gameState.tattoOnLeg_Select), {485, 500});
     shrink();
 }

@@ -5,6 +5,7 @@
 #include "GameState.h"
 #include "Layout.h"
 #include "NailModel.h"
+#include "SceneOf.h"
 #include "demoClass.h"
 
 #include "engine/Action.h"
@@ -48,9 +49,7 @@ eng::Sprite* makeSprite(const std::string& picture, eng::Vec2 position, float sc
 } // namespace
 
 eng::Scene* Common_Bg_View::scene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (Common_Bg_View* view = create()) scene->addChild(view);
-    return scene;
+    return sceneOf<Common_Bg_View>();
 }
 
 eng::Vec2 Common_Bg_View::halfNailOverlayPosition(int shape) {

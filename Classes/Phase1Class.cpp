@@ -5,7 +5,8 @@
 #include "GameState.h"
 #include "GoogleAnalytics.h"
 #include "Layout.h"
-#include "levelScreen.h"
+#include "PhaseCommon.h"
+#include "SceneOf.h"
 
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -48,7 +49,6 @@ constexpr int kPlateZ = 1000;
 constexpr int kBlobZ = 100;
 constexpr int kHitBoxZ = 100;
 constexpr int kPlateMarkerZ = 100000;
-constexpr int kParticleLayerZ = 1316134912; // above everything
 constexpr int kShowerStreamZ = 999999;
 constexpr int kLevelMenuZ = 10000;
 constexpr int kPopZ = 9990;
@@ -158,9 +158,7 @@ void playEffect(const std::string& file) {
 } // namespace
 
 eng::Scene* Phase1Class::scene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (Phase1Class* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneOf<Phase1Class>();
 }
 
 // ---- Construction
@@ -176,7 +174,7 @@ bool Phase1Class::init() {
         nailDirtLeft[nail] = 255;
 
     particles = ParticleSetup::create();
-    if (particles) addChild(particles, kParticleLayerZ);
+    if (particles) addChild(particles, kPhaseParticlesZOrder);
     pawView = Common_Bg_View::create();
     if (!pawView) return false;
     addChild(pawView, 1);
@@ -364,26 +362,18 @@ void Phase1Class::tool_MenuAction(eng::MenuItem* item) {
 }
 
 void Phase1Class::phase1_ButtonRunAction() {
-    const Layout layout;
     for (int tool = kPlucker; tool <= kSpray; ++tool) {
         const ToolInfo& info = kTools[tool];
-        toolMenus[tool]->runAction(
-            eng::Sequence::create({eng::DelayTime::create(info.slideDelay),
-                                   eng::MoveTo::create(info.slideSeconds, layout.point(info.rest))}));
+        slideToolIn(toolMenus[tool], info.slideDelay, info.slideSeconds, info.rest);
     }
 }
 
 void Phase1Class::method_level() {
-    eng::AudioEngine& audio = eng::AudioEngine::instance();
-    audio.stopAllEffects();
-    audio.playEffect("Other button.mp3");
-    setBackKeyEnabled(false);
-    setTouchEnabled(false);
-    eng::Director::instance().replaceScene(levelScreen::scene());
+    leaveForLevelScreen(this);
 }
 
 void Phase1Class::onBackKey() {
-    eng::Director::instance().replaceScene(levelScreen::scene());
+    backToLevelScreen();
 }
 
 // ---- Touch handling

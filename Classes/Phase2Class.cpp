@@ -6,8 +6,9 @@
 #include "GoogleAnalytics.h"
 #include "Layout.h"
 #include "ParticleSetup.h"
+#include "PhaseCommon.h"
+#include "SceneOf.h"
 #include "SettingPanel.h"
-#include "levelScreen.h"
 
 #include "engine/ParticleSystem.h"
 
@@ -20,7 +21,6 @@ void playIfSoundOn(const char* file) {
     if (gameState.isSoundOn) eng::AudioEngine::instance().playEffect(file);
 }
 
-constexpr int kParticlesZOrder = 1316134912;
 constexpr int kPawViewZOrder = 990;
 
 constexpr const char* kToolIcons[Phase2Class::kToolCount] = {
@@ -73,9 +73,7 @@ Vec2 stickAway() {
 } // namespace
 
 eng::Scene* Phase2Class::scene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (Phase2Class* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneOf<Phase2Class>();
 }
 
 // ---- Construction
@@ -88,14 +86,11 @@ bool Phase2Class::init() {
     GoogleAnalytics::sendScreen("Pawvella_Phase2Class");
 
     particles = ParticleSetup::create();
-    addChild(particles, kParticlesZOrder);
+    addChild(particles, kPhaseParticlesZOrder);
     pawView = Common_Bg_View::create();
     addChild(pawView, kPawViewZOrder);
 
-    if (gameState.isSoundOn) {
-        eng::AudioEngine::instance().playBackgroundMusic("MAIN SCREEN.mp3", true);
-        scheduleOnce([this](float) { phase2_InstructionSound(); }, "phase2_InstructionSound", 0.7f);
-    }
+    startPhaseMusic(this, "phase2_InstructionSound", [this] { phase2_InstructionSound(); });
 
     auto onTool = [this](eng::MenuItem* item) { tool_MenuAction(item); };
     for (int i = 0; i < kToolCount; ++i) {
@@ -136,23 +131,15 @@ bool Phase2Class::init() {
     chooser = CommonPopup::create();
     addChild(chooser, 10000);
 
-    levelItem = eng::MenuItemImage::create("menu_setting.png", "menu_setting.png",
-                                           [this](eng::MenuItem*) { method_level(); });
-    levelItem->setScale(layout.S);
-    levelItem->setTag(kLevelTag);
-    levelMenu = eng::Menu::create({levelItem});
-    levelMenu->setPosition(layout.point(690, 950));
-    addChild(levelMenu, 10000);
+    const LevelButton level = addLevelButton(this, kLevelTag, 10000, [this] { method_level(); });
+    levelItem = level.item;
+    levelMenu = level.menu;
     return true;
 }
 
 void Phase2Class::phase2_ButtonRunAction() {
-    const Layout layout;
-    for (int i = 0; i < kToolCount; ++i) {
-        const SlideIn& s = kSlideIns[i];
-        toolMenus[i]->runAction(eng::Sequence::create(
-            {eng::DelayTime::create(s.delay), eng::MoveTo::create(s.duration, layout.point(118, s.y))}));
-    }
+    for (int i = 0; i < kToolCount; ++i)
+        slideToolIn(toolMenus[i], kSlideIns[i].delay, kSlideIns[i].duration, {118, kSlideIns[i].y});
 }
 
 void Phase2Class::phase2_InstructionSound() {
@@ -282,13 +269,9 @@ void Phase2Class::Nailappreciation_Sound() {
 // ---- Leaving
 
 void Phase2Class::method_level() {
-    eng::AudioEngine::instance().stopAllEffects();
-    eng::AudioEngine::instance().playEffect("Other button.mp3");
-    setBackKeyEnabled(false);
-    setTouchEnabled(false);
-    eng::Director::instance().replaceScene(levelScreen::scene());
+    leaveForLevelScreen(this);
 }
 
 void Phase2Class::onBackKey() {
-    eng::Director::instance().replaceScene(levelScreen::scene());
+    backToLevelScreen();
 }

@@ -5,13 +5,13 @@
 #include "GoogleAnalytics.h"
 #include "Layout.h"
 #include "ParticleSetup.h"
-#include "levelScreen.h"
+#include "PhaseCommon.h"
+#include "SceneOf.h"
 
 using eng::Vec2;
 
 namespace {
 
-constexpr int kParticlesZOrder = 1316134912;
 constexpr int kPawViewZOrder = 990;
 
 constexpr const char* kToolIcons[Phase3Class::kToolCount] = {"Phase3_Tool1.png", "Phase3_Tool2.png",
@@ -29,9 +29,7 @@ constexpr SlideIn kSlideIns[Phase3Class::kToolCount] = {
 } // namespace
 
 eng::Scene* Phase3Class::scene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (Phase3Class* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneOf<Phase3Class>();
 }
 
 bool Phase3Class::init() {
@@ -42,14 +40,11 @@ bool Phase3Class::init() {
     GoogleAnalytics::sendScreen("Pawvella_Phase3Class");
 
     particles = ParticleSetup::create();
-    addChild(particles, kParticlesZOrder);
+    addChild(particles, kPhaseParticlesZOrder);
     pawView = Common_Bg_View::create();
     addChild(pawView, kPawViewZOrder);
 
-    if (gameState.isSoundOn) {
-        eng::AudioEngine::instance().playBackgroundMusic("MAIN SCREEN.mp3", true);
-        scheduleOnce([this](float) { phase3_InstructionSound(); }, "phase3_InstructionSound", 0.7f);
-    }
+    startPhaseMusic(this, "phase3_InstructionSound", [this] { phase3_InstructionSound(); });
 
     stageBackground = eng::Sprite::create("Comm_Bg_bg.png");
     stageBackground->setPosition(layout.W * 0.5f, layout.H * 0.5f);
@@ -78,23 +73,15 @@ bool Phase3Class::init() {
     chooser = CommonPopup::create();
     addChild(chooser, 1000);
 
-    levelItem = eng::MenuItemImage::create("menu_setting.png", "menu_setting.png",
-                                           [this](eng::MenuItem*) { method_level(); });
-    levelItem->setScale(layout.S);
-    levelItem->setTag(kLevelTag);
-    levelMenu = eng::Menu::create({levelItem});
-    levelMenu->setPosition(layout.point(690, 950));
-    addChild(levelMenu, 10000);
+    const LevelButton level = addLevelButton(this, kLevelTag, 10000, [this] { method_level(); });
+    levelItem = level.item;
+    levelMenu = level.menu;
     return true;
 }
 
 void Phase3Class::phase3_ButtonRunAction() {
-    const Layout layout;
-    for (int i = 0; i < kToolCount; ++i) {
-        const SlideIn& s = kSlideIns[i];
-        toolMenus[i]->runAction(eng::Sequence::create(
-            {eng::DelayTime::create(s.delay), eng::MoveTo::create(s.duration, layout.point(118, s.y))}));
-    }
+    for (int i = 0; i < kToolCount; ++i)
+        slideToolIn(toolMenus[i], kSlideIns[i].delay, kSlideIns[i].duration, {118, kSlideIns[i].y});
 }
 
 void Phase3Class::phase3_InstructionSound() {
@@ -134,13 +121,9 @@ void Phase3Class::onTouchesEnded(const eng::TouchSet& touches) {
 }
 
 void Phase3Class::method_level() {
-    eng::AudioEngine::instance().stopAllEffects();
-    eng::AudioEngine::instance().playEffect("Other button.mp3");
-    setBackKeyEnabled(false);
-    setTouchEnabled(false);
-    eng::Director::instance().replaceScene(levelScreen::scene());
+    leaveForLevelScreen(this);
 }
 
 void Phase3Class::onBackKey() {
-    eng::Director::instance().replaceScene(levelScreen::scene());
+    backToLevelScreen();
 }

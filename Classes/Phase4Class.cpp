@@ -9,14 +9,13 @@
 #include "GoogleAnalytics.h"
 #include "Layout.h"
 #include "ParticleSetup.h"
+#include "PhaseCommon.h"
+#include "SceneOf.h"
 #include "SettingPanel.h"
 #include "demoClass.h"
-#include "levelScreen.h"
 
 namespace {
 
-// Above everything else in the room, so a burst is never hidden behind a chooser.
-constexpr int kParticleZOrder = 1316134912;
 constexpr int kRoomZOrder = 1;
 constexpr int kToolZOrder = 502;
 constexpr int kChooserZOrder = 1000;
@@ -52,9 +51,7 @@ eng::Sprite* addRoomPicture(eng::Node* room, const char* picture, eng::Vec2 at) 
 } // namespace
 
 eng::Scene* Phase4Class::scene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (Phase4Class* layer = Phase4Class::create()) scene->addChild(layer);
-    return scene;
+    return sceneOf<Phase4Class>();
 }
 
 bool Phase4Class::init() {
@@ -74,14 +71,11 @@ bool Phase4Class::init() {
     GoogleAnalytics::sendScreen("Pawvella_Phase4Class");
     setTouchEnabled(true);
 
-    if (g.isSoundOn) {
-        eng::AudioEngine::instance().playBackgroundMusic("MAIN SCREEN.mp3", true);
-        scheduleOnce([this](float) { phase4_instructionSound(); }, "phase4_instructionSound", 0.7f);
-    }
+    startPhaseMusic(this, "phase4_instructionSound", [this] { phase4_instructionSound(); });
 
     background = addRoomPicture(this, "Phase4_bg.png", {layout.W * 0.5f, layout.H * 0.5f});
     particles = ParticleSetup::create();
-    if (particles) addChild(particles, kParticleZOrder);
+    if (particles) addChild(particles, kPhaseParticlesZOrder);
     g.common_Popup = CommonPopup::create();
     if (g.common_Popup) addChild(g.common_Popup, kChooserZOrder);
     sofa = addRoomPicture(this, "Phase4_sofa1.png", layout.point(638, 293));
@@ -115,26 +109,18 @@ bool Phase4Class::init() {
 
     Character_Create(0, 0, 0);
 
-    levelItem = eng::MenuItemImage::create("menu_setting.png", "menu_setting.png",
-                                           [this](eng::MenuItem*) { method_level(); });
-    levelItem->setScale(layout.S);
-    levelItem->setTag(kLevelTag);
-    levelMenu = eng::Menu::create({levelItem});
-    levelMenu->setPosition(layout.point(690, 950));
-    addChild(levelMenu, kLevelMenuZOrder);
+    const LevelButton level = addLevelButton(this, kLevelTag, kLevelMenuZOrder, [this] { method_level(); });
+    levelItem = level.item;
+    levelMenu = level.menu;
     return true;
 }
 
 // Category buttons
 
 void Phase4Class::phase4_ButtonRunAction() {
-    const Layout layout;
     for (int i = 0; i < kCategoryCount; ++i) {
         const CategoryButton& button = kCategoryButtons[i];
-        toolMenus[i]->runAction(eng::Sequence::create({
-            eng::DelayTime::create(button.slideDelay),
-            eng::MoveTo::create(button.slideDuration, layout.point(kButtonColumnX, button.targetY)),
-        }));
+        slideToolIn(toolMenus[i], button.slideDelay, button.slideDuration, {kButtonColumnX, button.targetY});
     }
 }
 
@@ -173,14 +159,9 @@ void Phase4Class::phase4_AppreciationSound() {
 // Leaving
 
 void Phase4Class::method_level() {
-    eng::AudioEngine& audio = eng::AudioEngine::instance();
-    audio.stopAllEffects();
-    audio.playEffect("Other button.mp3");
-    setBackKeyEnabled(false);
-    setTouchEnabled(false);
-    eng::Director::instance().replaceScene(levelScreen::scene());
+    leaveForLevelScreen(this);
 }
 
 void Phase4Class::onBackKey() {
-    eng::Director::instance().replaceScene(levelScreen::scene());
+    backToLevelScreen();
 }

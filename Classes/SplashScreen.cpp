@@ -1,6 +1,7 @@
 #include "SplashScreen.h"
 
 #include "Layout.h"
+#include "SceneOf.h"
 #include "demoClass.h"
 #include "mainScreen_nail.h"
 
@@ -18,9 +19,7 @@ eng::Scene* titleScene() {
 } // namespace
 
 eng::Scene* SplashScreen::scene() {
-    eng::Scene* scene = eng::Scene::create();
-    scene->addChild(SplashScreen::create());
-    return scene;
+    return sceneOf<SplashScreen>();
 }
 
 SplashScreen* SplashScreen::create() {

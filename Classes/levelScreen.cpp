@@ -9,6 +9,7 @@
 #include "Phase2Class.h"
 #include "Phase3Class.h"
 #include "Phase4Class.h"
+#include "SceneOf.h"
 #include "demoClass.h"
 #include "mainScreen_nail.h"
 
@@ -72,9 +73,7 @@ void setInjuryRemoved(bool removed) {
 // ---- Construction
 
 eng::Scene* levelScreen::scene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (levelScreen* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneOf<levelScreen>();
 }
 
 bool levelScreen::init() {
@@ -104,13 +103,7 @@ bool levelScreen::init() {
     sofa->setScale(layout.sx, layout.sy);
     addChild(sofa);
 
-    kitten = eng::SkeletonAnimation::create("tibbet.json", "tibbet.atlas", 1.0f);
-    kitten->setScale(layout.sx * 0.2f, layout.sy * 0.2f);
-    kitten->setSlotsToSetupPose();
-    kitten->setTimeScale(1);
-    kitten->setPosition(layout.point(290, 270));
-    addChild(kitten, 1);
-    kitten->setAnimation(0, "idle2_Happy_eye_blink", true);
+    kitten = mainScreen_nail::addIdleKitten(this, {290, 270});
     schedule([this](float) { mainScreen_nail::playRandomExpression(kitten); }, "character_RandomExpression",
              1.0f);
 

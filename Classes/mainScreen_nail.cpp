@@ -6,6 +6,7 @@
 #include "Language.h"
 #include "LanguageSelection.h"
 #include "Layout.h"
+#include "SceneOf.h"
 #include "demoClass.h"
 #include "levelScreen.h"
 
@@ -28,9 +29,7 @@ constexpr float kPanelGapPixels = 15.0f; // between the unfolded buttons, not sc
 // ---- Construction
 
 eng::Scene* mainScreen_nail::scene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (mainScreen_nail* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneOf<mainScreen_nail>();
 }
 
 const std::array<mainScreen_nail::Expression, 8> mainScreen_nail::kExpressions = {{
@@ -139,13 +138,7 @@ bool mainScreen_nail::init() {
         })));
     }
 
-    kitten = eng::SkeletonAnimation::create("tibbet.json", "tibbet.atlas", 1.0f);
-    kitten->setScale(layout.sx * 0.2f, layout.sy * 0.2f);
-    kitten->setSlotsToSetupPose();
-    kitten->setTimeScale(1);
-    kitten->setPosition(layout.point(-40, 259));
-    addChild(kitten, 1);
-    kitten->setAnimation(0, "idle2_Happy_eye_blink", true);
+    kitten = addIdleKitten(this, {-40, 259});
     schedule([this](float) { character_RandomExpression(); }, "character_RandomExpression", 1.0f);
 
     playButton = eng::Sprite::create("play.png");
@@ -184,6 +177,18 @@ bool mainScreen_nail::init() {
 }
 
 // ---- Timed operations
+
+eng::SkeletonAnimation* mainScreen_nail::addIdleKitten(eng::Node* screen, eng::Vec2 authoredAt) {
+    const Layout layout;
+    eng::SkeletonAnimation* kitten = eng::SkeletonAnimation::create("tibbet.json", "tibbet.atlas", 1.0f);
+    kitten->setScale(layout.sx * 0.2f, layout.sy * 0.2f);
+    kitten->setSlotsToSetupPose();
+    kitten->setTimeScale(1);
+    kitten->setPosition(layout.point(authoredAt));
+    screen->addChild(kitten, 1);
+    kitten->setAnimation(0, "idle2_Happy_eye_blink", true);
+    return kitten;
+}
 
 void mainScreen_nail::playRandomExpression(eng::SkeletonAnimation* target) {
     if (!target) return;

@@ -34,6 +34,8 @@ public:
     static const std::array<Expression, 8> kExpressions;
     // Starts a random expression on any kitten (the level screen's kitten uses it too).
     static void playRandomExpression(eng::SkeletonAnimation* kitten);
+    // The blinking kitten of the title and level screens, added to `screen` at an authored point.
+    static eng::SkeletonAnimation* addIdleKitten(eng::Node* screen, eng::Vec2 authoredAt);
     // The title picture for a language id; English for anything unknown.
     static std::string titlePictureFor(int languageId);
 
