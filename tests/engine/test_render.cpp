@@ -327,6 +327,32 @@ TEST_F(EngineTest, RenderToPngReportsFailures) {
     }
 }
 
+TEST_F(EngineTest, SavedPicturesKeepEveryPixelAndReplaceTheOldFile) {
+    // Noise at an odd size: every row differs from the one above, so the row filter and the fast
+    // compression both have work to do, and any loss shows.
+    const int w = 37, h = 23;
+    std::vector<uint8_t> rgb(size_t(w * h * 3));
+    uint32_t state = 12345;
+    for (uint8_t& byte : rgb) {
+        state = state * 1664525u + 1013904223u;
+        byte = uint8_t(state >> 24);
+    }
+    const std::string path = harness().writableDir() + "/noise.png";
+    std::ofstream(path) << "an older picture";
+    ASSERT_TRUE(eng::writePngRgb(path, w, h, rgb));
+    EXPECT_TRUE(pngIsRgbWithoutAlpha(path));
+    EXPECT_FALSE(std::ifstream(path + ".tmp").good());
+    eng::RgbaImage image = decodeFile(path);
+    ASSERT_EQ(image.width, w);
+    ASSERT_EQ(image.height, h);
+    for (size_t i = 0; i < size_t(w * h); ++i) {
+        ASSERT_EQ(image.pixels[i * 4], rgb[i * 3]) << "pixel " << i;
+        ASSERT_EQ(image.pixels[i * 4 + 1], rgb[i * 3 + 1]) << "pixel " << i;
+        ASSERT_EQ(image.pixels[i * 4 + 2], rgb[i * 3 + 2]) << "pixel " << i;
+        ASSERT_EQ(image.pixels[i * 4 + 3], 255) << "pixel " << i;
+    }
+}
+
 TEST_F(RenderTest, NodesFarOutsideOrHugelyScaledDrawSafely) {
     // Parked far away, blown up past any screen, or with a broken transform: the game does all of
     // these, and the software rasteriser must neither crash nor smear them over the window.
