@@ -35,7 +35,7 @@ public:
     void onTouchCancelled(eng::Touch* touch) override;
 
     // The item under the finger being tracked, or null.
-    eng::MenuItem* trackedItem() const { return selectedItem_; }
+    eng::MenuItem* trackedItem() const { return selectedItem_.get(); }
     bool isTracking() const { return state_ == State::Tracking; }
 
 public:

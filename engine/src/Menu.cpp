@@ -181,13 +181,13 @@ void Menu::onTouchMoved(Touch* touch) {
 void Menu::onTouchEnded(Touch* touch) {
     ENG_ASSERT(state_ == State::Tracking, "menu: touch ended while not tracking");
     MenuItem* released = itemForTouch(touch);
-    MenuItem* pressed = pressedItem_;
+    RefPtr<MenuItem> pressed = pressedItem_;
     if (selectedItem_) selectedItem_->unselected();
     selectedItem_ = nullptr;
     pressedItem_ = nullptr;
     state_ = State::Waiting;
     // Fires only when the finger is lifted over the item it came down on.
-    if (pressed && released == pressed) pressed->activate();
+    if (pressed && pressed == released) pressed->activate();
 }
 
 void Menu::onTouchCancelled(Touch*) {
@@ -201,7 +201,8 @@ void Menu::onTouchCancelled(Touch*) {
 void Menu::onExit() {
     if (state_ == State::Tracking) {
         if (selectedItem_) selectedItem_->unselected();
-        selectedItem_ = pressedItem_ = nullptr;
+        selectedItem_ = nullptr;
+        pressedItem_ = nullptr;
         state_ = State::Waiting;
     }
     Layer::onExit();

@@ -207,3 +207,17 @@ TEST_F(EngineTest, MenuItemHitAreaFollowsTheItemsScale) {
     harness().tap({290, 290}); // inside only when scaled
     EXPECT_EQ(fired, 1);
 }
+
+TEST_F(EngineTest, ItemRemovedWhileHeldDownIsSafeAndDoesNotFire) {
+    MenuFixture f = buildMenuScene();
+    int fired = 0;
+    f.item->setCallback([&](eng::MenuItem*) { ++fired; });
+    harness().touchDown(0, {200, 200});
+    f.item->removeFromParent();
+    harness().frame(); // the pool drains: only the menu's hold keeps the item now
+    harness().touchMove(0, {205, 205});
+    harness().touchUp(0, {205, 205});
+    EXPECT_EQ(fired, 0);
+    harness().tap({200, 200});
+    EXPECT_EQ(fired, 0);
+}

@@ -105,8 +105,9 @@ protected:
 
     enum class State { Waiting, Tracking };
     State state_ = State::Waiting;
-    MenuItem* selectedItem_ = nullptr;
-    MenuItem* pressedItem_ = nullptr;
+    // Held, so an item removed while a finger is on it stays valid until the touch ends.
+    RefPtr<MenuItem> selectedItem_;
+    RefPtr<MenuItem> pressedItem_;
     bool enabled_ = true;
 };
 

@@ -64,6 +64,7 @@ public:
     T& operator*() const { return *ptr_; }
     explicit operator bool() const { return ptr_ != nullptr; }
     bool operator==(const RefPtr& o) const { return ptr_ == o.ptr_; }
+    bool operator==(const T* p) const { return ptr_ == p; }
 
 private:
     T* ptr_ = nullptr;
