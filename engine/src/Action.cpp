@@ -13,8 +13,9 @@ namespace eng {
 namespace {
 constexpr double kTolerance = 1e-5;
 
+// Lands exactly on `b` at the end, so a move or scale to a value ends on that very value.
 float lerp(float a, float b, double t) {
-    return float(a + (b - a) * t);
+    return t >= 1.0 ? b : float(a + (b - a) * t);
 }
 
 template <class T> T* autoreleased(T* action) {

@@ -70,7 +70,7 @@ TEST_F(EngineTest, ScaleRotateFadeAndSpawnReachTheirEnds) {
     harness().advance(0.2);
     EXPECT_FLOAT_EQ(node->getRotation(), -10.f);
     harness().advance(0.3);
-    EXPECT_FLOAT_EQ(node->getScaleX(), 2.0f);
+    EXPECT_EQ(node->getScaleX(), 2.0f);
     EXPECT_FLOAT_EQ(node->getScaleY(), 0.5f);
     EXPECT_EQ(node->getOpacity(), 100);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
@@ -127,4 +127,11 @@ TEST_F(EngineTest, CallBackThatStopsItsOwnNodeEndsTheSequenceSafely) {
         {eng::CallFunc::create([&] { node->stopAllActions(); }), eng::CallFunc::create([&] { ++after; })}));
     harness().advance(0.1);
     EXPECT_EQ(after, 0);
+}
+
+TEST_F(EngineTest, ScaleToEndsOnExactlyTheAskedValue) {
+    eng::Node* node = harness().nodeInRunningScene();
+    node->runAction(eng::ScaleTo::create(0.5, 1.0f, 0.01f));
+    harness().advance(0.5);
+    EXPECT_EQ(node->getScaleY(), 0.01f) << "no rounding left over from the interpolation";
 }

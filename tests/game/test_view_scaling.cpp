@@ -44,7 +44,7 @@ TEST_P(HostViewScale, SqueezesTheSceneAndLaterScenesStartThere) {
     EXPECT_LT(halfWay, 1.0f);
     EXPECT_GT(halfWay, c.expectedScale);
     game().advance(0.25);
-    EXPECT_NEAR(scene->getScaleY(), c.expectedScale, 1e-6);
+    EXPECT_FLOAT_EQ(scene->getScaleY(), c.expectedScale);
     EXPECT_FLOAT_EQ(scene->getScaleX(), 1.0f);
 
     game().gotoScene(eng::Scene::create());
