@@ -113,6 +113,14 @@ bool writePngRgb(const std::string& path, int width, int height, const std::vect
 
 // ---- Texture2D
 
+namespace {
+bool allOpaque(const std::vector<uint8_t>& rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255) return false;
+    return !rgba.empty();
+}
+} // namespace
+
 Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<uint8_t> rgba, std::string name) {
     auto* texture = new Texture2D();
     texture->width_ = width;
@@ -120,6 +128,7 @@ Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<uint8_
     texture->pixels_ = std::move(rgba);
     texture->pixels_.resize(size_t(width) * size_t(height) * 4);
     texture->decoded_ = true;
+    texture->opaque_ = allOpaque(texture->pixels_);
     texture->name_ = std::move(name);
     texture->autorelease();
     return texture;
@@ -138,8 +147,14 @@ const std::vector<uint8_t>& Texture2D::pixels() {
             logf(LogLevel::Error, "texture", "cannot decode picture %s", name_.c_str());
             pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
         }
+        opaque_ = allOpaque(pixels_);
     }
     return pixels_;
+}
+
+bool Texture2D::isOpaque() {
+    pixels();
+    return opaque_;
 }
 
 void Texture2D::setRendererData(void* data, std::function<void(void*)> destroy) {

@@ -192,6 +192,33 @@ TEST_F(RenderTest, PictureTransparencyAndAdditiveBlending) {
     expectColour(image, {150, 50}, {200, 150, 100}, "additive adds to the background");
 }
 
+TEST_F(RenderTest, OpaquePicturesCoverWhatIsUnderThemAndStillBlendWhenFaded) {
+    // Opaque pictures at full opacity are drawn without blending; the same picture faded, in the
+    // same batch, and a picture with a single clear pixel must still blend.
+    scene_->addChild(eng::LayerColor::create({0, 0, 200}, 255));
+    eng::Texture2D* red = solidTexture(20, 20, {255, 0, 0});
+    eng::Sprite* full = eng::Sprite::createWithTexture(red);
+    full->setPosition(40, 80);
+    scene_->addChild(full);
+    eng::Sprite* faded = eng::Sprite::createWithTexture(red);
+    faded->setPosition(80, 80);
+    faded->setOpacity(128);
+    scene_->addChild(faded);
+    std::vector<uint8_t> rgba(size_t(20 * 20 * 4), 255);
+    rgba[size_t((10 * 20 + 10) * 4 + 3)] = 0; // the centre pixel is clear
+    eng::Sprite* pinhole = eng::Sprite::createWithTexture(eng::Texture2D::createWithPixels(20, 20, rgba));
+    pinhole->setPosition(140.5f, 80.5f);
+    scene_->addChild(pinhole);
+    ASSERT_TRUE(red->isOpaque());
+    ASSERT_FALSE(pinhole->getTexture()->isOpaque());
+
+    eng::RgbaImage image = drawFrame();
+    expectColour(image, {40, 80}, {255, 0, 0}, "opaque at full opacity");
+    expectColour(image, {80, 80}, {128, 0, 100}, "the same picture faded", 4);
+    expectColour(image, {135, 80}, {255, 255, 255}, "the pinhole picture");
+    expectColour(image, {140, 80}, {0, 0, 200}, "through the pinhole");
+}
+
 TEST_F(RenderTest, FrameAnimationsShowTheirFramesOnScreen) {
     eng::Sprite* sprite = eng::Sprite::createWithTexture(solidTexture(20, 20, {255, 0, 0}));
     sprite->setPosition(100, 80);

@@ -27,6 +27,9 @@ public:
     const std::string& name() const { return name_; }
     // RGBA, 4 bytes per pixel, top row first; decoded on first use. Empty if the file is bad.
     const std::vector<uint8_t>& pixels();
+    // Every pixel fully opaque (decodes the picture if needed): drawn at full opacity it can
+    // simply replace what is under it, which a rasteriser without a GPU does much faster.
+    bool isOpaque();
 
     // A renderer's own resource for this texture (for example a GPU texture) and how to free it.
     void setRendererData(void* data, std::function<void(void*)> destroy);
@@ -43,6 +46,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool decoded_ = false;
+    bool opaque_ = false; // known once decoded
     std::vector<uint8_t> pixels_;
     void* rendererData_ = nullptr;
     std::function<void(void*)> destroyRendererData_;

@@ -60,6 +60,14 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     }
     Uint32 flags = SDL_RENDERER_ACCELERATED;
     if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    // SDL's OpenGL renderer draws our textured, tinted triangles just as well through the fixed
+    // pipeline as through its own shaders (the same pixels), and on machines without a GPU
+    // (Mesa's llvmpipe) the fixed pipeline fills nearly twice as fast. A GPU driver does not mind.
+    // The environment (SDL_RENDER_OPENGL_SHADERS) can still say otherwise.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_OPENGL_SHADERS, "0", SDL_HINT_DEFAULT);
+    // SDL turns its command batching off when a render driver is named (SDL_RENDER_DRIVER), and
+    // unbatched, its OpenGL renderer draws our scenes almost white. Keep it on.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_BATCHING, "1", SDL_HINT_DEFAULT);
     SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, flags);
     if (!sdl) {
         logf(LogLevel::Warning, "render", "no accelerated renderer (%s); drawing in software",
@@ -408,10 +416,18 @@ void SdlRenderer::flush(bool oneCallPerTriangle) {
             batch_.clear();
             return;
         }
-        SDL_SetTextureBlendMode(sdlTexture, sdlBlend(batchBlend_));
-    } else {
-        SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(batchBlend_));
     }
+    // Opaque pictures (and solid colour) drawn at full opacity cover what is under them: blending
+    // would give the same pixels, and skipping it saves much of the cost of a full-screen
+    // background on the software renderer and on GPU-less OpenGL.
+    SDL_BlendMode mode = sdlBlend(batchBlend_);
+    if (batchBlend_ == BlendMode::Alpha && (!batchTexture_ || batchTexture_->isOpaque()) &&
+        std::all_of(batch_.begin(), batch_.end(), [](const BatchVertex& v) { return v.a == 255; }))
+        mode = SDL_BLENDMODE_NONE;
+    if (sdlTexture)
+        SDL_SetTextureBlendMode(sdlTexture, mode);
+    else
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
     constexpr int stride = int(sizeof(BatchVertex));
     const int step = oneCallPerTriangle ? 3 : int(batch_.size());
     for (size_t at = 0; at < batch_.size(); at += size_t(step)) {
