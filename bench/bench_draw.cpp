@@ -31,7 +31,8 @@ constexpr int kHeight = 1920;
 constexpr int kSprites = 150;
 constexpr int kWarmUpFrames = 30;
 constexpr double kSecondsPerRun = 2.0;
-constexpr int kRuns = 3; // per side, alternating; the best run counts
+constexpr int kLeastFramesPerRun = 40; // slow paths run longer, so one frame more or less hardly counts
+constexpr int kRuns = 5;               // per side, alternating; the best run counts
 
 // ---- The scene
 
@@ -137,6 +138,7 @@ struct RecordedCall {
 
 class RecordingRenderer : public eng::Renderer {
 public:
+    explicit RecordingRenderer(bool software) : software_(software) {}
     void beginFrame(eng::Color4F) override { calls.clear(); }
     void drawTriangles(eng::Texture2D* texture, const eng::Vertex* v, int count,
                        eng::BlendMode blend) override {
@@ -144,11 +146,11 @@ public:
         auto add = [&](const eng::Vertex& p) {
             call.vertices.push_back({{p.x, float(kHeight) - p.y}, {p.r, p.g, p.b, p.a}, {p.u, p.v}});
         };
-        // An upright sprite goes to SDL as (top-left, top-right, bottom-right), (top-left,
-        // bottom-right, bottom-left), the order in which SDL's software renderer copies it as a
-        // rectangle, as any SDL program drawing big pictures would; the rest as they come.
-        if (count == 6 && v[0].y == v[1].y && v[1].x == v[5].x && v[0].x == v[2].x && v[0].v == v[1].v &&
-            v[1].u == v[5].u) {
+        // On the software renderer an upright sprite goes to SDL as (top-left, top-right,
+        // bottom-right), (top-left, bottom-right, bottom-left), the order in which SDL copies it
+        // as a rectangle, as any SDL program drawing big pictures there would; the rest as they come.
+        if (software_ && count == 6 && v[0].y == v[1].y && v[1].x == v[5].x && v[0].x == v[2].x &&
+            v[0].v == v[1].v && v[1].u == v[5].u) {
             for (int k : {2, 5, 1, 2, 1, 0})
                 add(v[k]);
         } else {
@@ -160,6 +162,9 @@ public:
     void endFrame() override {}
     eng::Size outputSize() const override { return {float(kWidth), float(kHeight)}; }
     std::vector<RecordedCall> calls;
+
+private:
+    bool software_;
 };
 
 class BareProgram {
@@ -220,7 +225,7 @@ template <class Frame> double framesPerSecond(Frame frame) {
     const Uint64 start = SDL_GetPerformanceCounter();
     int frames = 0;
     double elapsed = 0;
-    while (elapsed < kSecondsPerRun) {
+    while (elapsed < kSecondsPerRun || frames < kLeastFramesPerRun) {
         frame();
         ++frames;
         elapsed = double(SDL_GetPerformanceCounter() - start) / ticks;
@@ -256,8 +261,8 @@ size_t triangleCount(const std::vector<RecordedCall>& calls) {
     return n;
 }
 
-std::vector<RecordedCall> recordOneFrame() {
-    RecordingRenderer recorder;
+std::vector<RecordedCall> recordOneFrame(bool software) {
+    RecordingRenderer recorder(software);
     eng::Director::instance().drawScene(recorder);
     return std::move(recorder.calls);
 }
@@ -269,7 +274,7 @@ int runSoftware(const std::string& dir) {
     eng::SdlRenderer* renderer = owned.get();
     eng::Director& director = eng::Director::instance();
     director.setRenderer(std::move(owned));
-    std::vector<RecordedCall> calls = recordOneFrame();
+    std::vector<RecordedCall> calls = recordOneFrame(true);
 
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* bareRenderer = SDL_CreateSoftwareRenderer(surface);
@@ -314,7 +319,7 @@ int runOpenGl(const std::string& dir) {
     eng::SdlRenderer* renderer = owned.get();
     eng::Director& director = eng::Director::instance();
     director.setRenderer(std::move(owned));
-    std::vector<RecordedCall> calls = recordOneFrame();
+    std::vector<RecordedCall> calls = recordOneFrame(false);
 
     // The bare program draws through its own SDL renderer on the same window; the engine's is
     // kept, idle, and the two take turns (SDL allows one renderer per window, so the bare one

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <random>
 
 using testing_support::EngineTest;
 
@@ -456,4 +457,34 @@ TEST_F(EngineTest, BigPicturesDrawRightOnTheSoftwareRenderer) {
     background->setScale(float(w) / size * 1.3f, float(h) / size * 1.3f);
     harness().frame();
     check("turned and overhanging the window");
+}
+
+TEST_F(EngineTest, RandomScenesNeverBreakTheSoftwareRenderer) {
+    // Pictures small and huge, shrunk and blown up, turned, mirrored, near and far: every frame
+    // and every off-screen picture must come out without a fault (the monkey found one).
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        std::mt19937 random(seed);
+        auto between = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
+        const int w = 300 + int(random() % 500), h = 300 + int(random() % 900);
+        harness().setWindowSize(float(w), float(h));
+        eng::Director::instance().setRenderer(eng::SdlRenderer::createHeadless(w, h));
+        eng::Scene* scene = eng::Scene::create();
+        eng::Director::instance().replaceScene(scene);
+        harness().frame();
+        for (int i = 0; i < 40; ++i) {
+            const int side = std::array<int, 5>{8, 40, 128, 300, 1024}[random() % 5];
+            eng::Sprite* sprite =
+                eng::Sprite::createWithTexture(solidTexture(side, side + 3, {200, 100, 50}));
+            float scale = std::pow(10.0f, between(-1.5f, 2.5f));
+            sprite->setScale(scale * between(0.5f, 1.5f), scale * (random() % 4 == 0 ? -1.0f : 1.0f));
+            sprite->setRotation(random() % 3 == 0 ? 0.0f : between(0, 360));
+            sprite->setPosition(between(-2.0f * w, 3.0f * w), between(-2.0f * h, 3.0f * h));
+            sprite->setOpacity(random() % 2 ? 255 : 128);
+            scene->addChild(sprite);
+        }
+        harness().frames(2);
+        std::string error;
+        EXPECT_TRUE(eng::renderNodeToPng(scene, w, h, harness().writableDir() + "/random.png", &error))
+            << "seed " << seed << ": " << error;
+    }
 }

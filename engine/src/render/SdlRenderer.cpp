@@ -20,8 +20,12 @@ static_assert(sizeof(SDL_Color) == 4);
 // and for a moment an off-screen one).
 struct RendererTextures {
     static constexpr uint32_t kMagic = 0x53444c54; // tells our data from anything else stored there
+    struct Entry {
+        SdlRenderer* owner;
+        SDL_Texture* texture;
+    };
     uint32_t magic = kMagic;
-    std::vector<std::pair<SdlRenderer*, SDL_Texture*>> entries;
+    std::vector<Entry> entries;
 
     static RendererTextures* of(Texture2D* texture) {
         auto* data = static_cast<RendererTextures*>(texture->rendererData());
@@ -126,9 +130,9 @@ void SdlRenderer::releaseUploadedTextures() {
     for (Texture2D* texture : textures) {
         RendererTextures* data = RendererTextures::of(texture);
         if (!data) continue;
-        std::erase_if(data->entries, [&](const auto& entry) {
-            if (entry.first != this) return false;
-            SDL_DestroyTexture(entry.second);
+        std::erase_if(data->entries, [&](const RendererTextures::Entry& entry) {
+            if (entry.owner != this) return false;
+            SDL_DestroyTexture(entry.texture);
             return true;
         });
         if (data->entries.empty()) texture->releaseRendererData();
@@ -151,8 +155,8 @@ Size SdlRenderer::outputSize() const {
 
 SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     if (RendererTextures* data = RendererTextures::of(texture))
-        for (auto& [owner, sdlTexture] : data->entries)
-            if (owner == this) return sdlTexture;
+        for (const RendererTextures::Entry& entry : data->entries)
+            if (entry.owner == this) return entry.texture;
 
     const int w = texture->pixelsWide(), h = texture->pixelsHigh();
     if (w <= 0 || h <= 0) return nullptr;
@@ -170,20 +174,29 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
                       w * 4);
     SDL_UpdateTexture(sdlTexture, nullptr, argb.data(), w * 4);
     SDL_SetTextureScaleMode(sdlTexture, SDL_ScaleModeLinear);
+    if (!software_) {
+        // Making a texture in the middle of a frame, SDL's OpenGL renderer switches texturing off
+        // behind its own state cache; on the fixed pipeline, unbatched, every later picture would
+        // then come out as a plain block. An invisible untextured triangle puts cache and GL in step.
+        const SDL_Vertex nothing[3] = {{{-8, -8}, {0, 0, 0, 0}, {0, 0}},
+                                       {{-8, -8}, {0, 0, 0, 0}, {0, 0}},
+                                       {{-8, -8}, {0, 0, 0, 0}, {0, 0}}};
+        SDL_RenderGeometry(renderer_, nullptr, nothing, 3, nullptr, 0);
+    }
 
     RendererTextures* data = RendererTextures::of(texture);
     if (!data) {
         data = new RendererTextures();
         texture->setRendererData(data, [texture](void* raw) {
             auto* owned = static_cast<RendererTextures*>(raw);
-            for (auto& [owner, handle] : owned->entries) {
-                owner->forgetTexture(texture);
-                SDL_DestroyTexture(handle);
+            for (const RendererTextures::Entry& entry : owned->entries) {
+                entry.owner->forgetTexture(texture);
+                SDL_DestroyTexture(entry.texture);
             }
             delete owned;
         });
     }
-    data->entries.emplace_back(this, sdlTexture);
+    data->entries.push_back({this, sdlTexture});
     uploaded_.insert(texture);
     return sdlTexture;
 }
@@ -209,10 +222,10 @@ void SdlRenderer::setTarget(float width, float height) {
 
 namespace {
 
-// Triangles reaching further than this past the target are cut down first: on the GPU only to
-// keep floats precise; in software close to the target, since SDL's software rasteriser reads out
-// of bounds on triangles far beyond its target.
-constexpr float kSoftwareGuardBand = 2.0f;
+// Triangles reaching further than this past the target are cut down first: on the GPU to keep
+// floats precise; in software because SDL's software rasteriser works in fixed point and breaks
+// on coordinates far outside its target (nearer ones it clips well itself).
+constexpr float kSoftwareGuardBand = 512.0f;
 constexpr float kGpuGuardBand = 4096.0f;
 // SDL's software triangle blitter interpolates texture coordinates in 32-bit fixed point, which
 // overflows (and fetches pixels from anywhere) once a triangle's area in pixels times its
