@@ -30,6 +30,7 @@ std::unique_ptr<HiddenGlWindow> HiddenGlWindow::open(int width, int height, std:
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1"); // naming the driver turns batching off; the host has it on
     std::unique_ptr<HiddenGlWindow> opened(new HiddenGlWindow());
     opened->window_ = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
                                        height, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);

@@ -64,14 +64,6 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     }
     Uint32 flags = SDL_RENDERER_ACCELERATED;
     if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    // SDL's OpenGL renderer draws our textured, tinted triangles just as well through the fixed
-    // pipeline as through its own shaders (the same pixels), and on machines without a GPU
-    // (Mesa's llvmpipe) the fixed pipeline fills nearly twice as fast. A GPU driver does not mind.
-    // The environment (SDL_RENDER_OPENGL_SHADERS) can still say otherwise.
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_OPENGL_SHADERS, "0", SDL_HINT_DEFAULT);
-    // SDL turns its command batching off when a render driver is named (SDL_RENDER_DRIVER), and
-    // unbatched, its OpenGL renderer draws our scenes almost white. Keep it on.
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_BATCHING, "1", SDL_HINT_DEFAULT);
     SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, flags);
     if (!sdl) {
         logf(LogLevel::Warning, "render", "no accelerated renderer (%s); drawing in software",
