@@ -537,7 +537,8 @@ TEST_F(Phase1Test, SecondVisitRestoresFinishedStepsWithoutTheOpeningVoice) {
 TEST_F(Phase1Test, PhaseOneAlwaysShowsTheInjuredPawWithPlainNails) {
     GameState& g = gameState;
     g.injuryRemove = g.injuryRemove1 = g.injuryRemove2 = g.injuryRemove3 = true; // as phases 2 and 3 leave it
-    g.NailShapeMaintain = g.NailColorMaintain = g.NailTattoMaintain = g.TattoMaintain = g.AnkletMaintain = true;
+    g.NailShapeMaintain = g.NailColorMaintain = g.NailTattoMaintain = g.TattoMaintain = g.AnkletMaintain =
+        true;
     g.NailDesignMaintain[2] = g.HalfNailMaintain[3] = g.NailArtMaintain[4] = true;
     enterPhaseOne();
     const float S = (kSx + kSy) * 0.5f;
