@@ -114,4 +114,19 @@ inline void tapItem(testing_support::EngineHarness& h, CommonPopup* popup, Choos
     h.tap(centreOf(popup->itemButtons[static_cast<int>(category)].at(item)));
 }
 
+// Presses a phase's chooser tool and waits until the prepared chooser has grown; returns it.
+inline CommonPopup* openTool(testing_support::EngineHarness& h, CommonPopup* chooser, const eng::Node* tool) {
+    h.tap(centreOf(tool));
+    h.advance(1.3);
+    return chooser;
+}
+
+// Opens the chooser with `tool`, taps item n and waits until it is applied (for the painting
+// categories, until the paint stick has slid in).
+inline void choose(testing_support::EngineHarness& h, CommonPopup* chooser, const eng::Node* tool,
+                   ChooserCategory category, int item) {
+    tapItem(h, openTool(h, chooser, tool), category, item);
+    h.advance(2.0);
+}
+
 } // namespace nail_play

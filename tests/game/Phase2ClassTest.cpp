@@ -57,16 +57,11 @@ protected:
     }
 
     CommonPopup* openTool(int tag) {
-        CommonPopup* popup = phase->chooser;
-        h.tap(centreOf(phase->toolButtons[tag - 1]));
-        h.advance(1.3);
-        return popup;
+        return nail_play::openTool(h, phase->chooser, phase->toolButtons[tag - 1]);
     }
     // Picks an item and waits until it is applied (and a paint stick has slid in).
     void choose(int tag, ChooserCategory category, int item) {
-        CommonPopup* popup = openTool(tag);
-        tapItem(h, popup, category, item);
-        h.advance(2.0);
+        nail_play::choose(h, phase->chooser, phase->toolButtons[tag - 1], category, item);
     }
 
     // Presses the cutter button and, with the same finger, passes over the given nails (0: away

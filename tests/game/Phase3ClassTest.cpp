@@ -42,15 +42,10 @@ protected:
     }
 
     CommonPopup* openTool(int tag) {
-        CommonPopup* popup = phase->chooser;
-        h.tap(centreOf(phase->toolButtons[tag - 1]));
-        h.advance(1.3);
-        return popup;
+        return nail_play::openTool(h, phase->chooser, phase->toolButtons[tag - 1]);
     }
     void choose(int tag, ChooserCategory category, int item) {
-        CommonPopup* popup = openTool(tag);
-        tapItem(h, popup, category, item);
-        h.advance(2.0);
+        nail_play::choose(h, phase->chooser, phase->toolButtons[tag - 1], category, item);
     }
 
     GameHarness h;

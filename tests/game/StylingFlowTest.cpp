@@ -49,11 +49,7 @@ protected:
         return scene;
     }
     template <class Phase> void choose(Phase* phase, int tool, ChooserCategory category, int item) {
-        CommonPopup* popup = phase->chooser;
-        h.tap(centreOf(phase->toolButtons[size_t(tool - 1)]));
-        h.advance(1.3);
-        tapItem(h, popup, category, item);
-        h.advance(2.0);
+        nail_play::choose(h, phase->chooser, phase->toolButtons[size_t(tool - 1)], category, item);
     }
 
     // Phase 1's five steps, aimed from the built nodes: tools ride 100 canvas units above the

@@ -76,11 +76,7 @@ protected:
     }
 
     template <class Phase> void choose(Phase* phase, int tool, ChooserCategory category, int item) {
-        CommonPopup* popup = phase->chooser;
-        h.tap(centreOf(phase->toolButtons[size_t(tool - 1)]));
-        h.advance(1.3);
-        tapItem(h, popup, category, item);
-        h.advance(2.0);
+        nail_play::choose(h, phase->chooser, phase->toolButtons[size_t(tool - 1)], category, item);
     }
 
     GameHarness h;
