@@ -4,6 +4,7 @@
 #include "GameState.h"
 #include "HostBridge.h"
 #include "Language.h"
+#include "Layout.h"
 #include "ViewScaling.h"
 
 #include "engine/Director.h"
@@ -115,6 +116,10 @@ void setDeviceLanguageCode(const std::string& code) {
 
 void setComeToForegroundListener(std::function<void()> listener) {
     gComeToForegroundListener = std::move(listener);
+}
+
+CanvasSize authoredCanvasSize() {
+    return {int(Layout::kCanvasWidth), int(Layout::kCanvasHeight)};
 }
 
 bool isLaunched() {

@@ -30,6 +30,14 @@ void setDeviceLanguageCode(const std::string& code);
 // a drawing backend re-creates what it keeps on the graphics context here.
 void setComeToForegroundListener(std::function<void()> listener);
 
+// The canvas every screen is authored on, in pixels: the pictures are made for it, and a host
+// that fills pixels on the CPU can draw each frame at this size and stretch it once.
+struct CanvasSize {
+    int width;
+    int height;
+};
+CanvasSize authoredCanvasSize();
+
 // True once the first native init has launched the game.
 bool isLaunched();
 

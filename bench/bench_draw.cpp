@@ -314,8 +314,9 @@ int runOpenGl(const std::string& dir) {
     const char* glName =
         glGetStringFn ? reinterpret_cast<const char*>(glGetStringFn(0x1F01 /* GL_RENDERER */)) : "?";
     const char* threads = std::getenv("LP_NUM_THREADS");
-    std::printf("OpenGL renderer: %s, LP_NUM_THREADS=%s\n", glName ? glName : "?",
-                threads ? threads : "(unset)");
+    const char* tuning = std::getenv("LP_PERF");
+    std::printf("OpenGL renderer: %s, LP_NUM_THREADS=%s, LP_PERF=%s\n", glName ? glName : "?",
+                threads ? threads : "(unset)", tuning ? tuning : "(unset)");
     eng::SdlRenderer* renderer = owned.get();
     eng::Director& director = eng::Director::instance();
     director.setRenderer(std::move(owned));

@@ -1,6 +1,8 @@
 // Frame cost: the time one frame of the real game takes on each screen at its busiest, at two
 // window sizes, with nothing drawn, with the headless software renderer and with OpenGL in a
-// hidden window (run under Xvfb: Mesa's llvmpipe). The screens are reached by playing through
+// hidden window (run under Xvfb: Mesa's llvmpipe); drawn as the desktop host draws (at the
+// canvas size, stretched, when the window is larger) and, for the larger window, at every pixel
+// ("-full"). The screens are reached by playing through
 // touches with nothing drawn; then the renderer is attached, two frames upload the pictures, and a
 // fixed run of 1/60 s frames is measured. Time is wall-clock per frame; CPU is the whole process's
 // (the rasteriser's threads included).
@@ -18,7 +20,8 @@ namespace {
 using bench_support::BusyScreen;
 using bench_support::Drawing;
 
-void FrameCost(benchmark::State& state, BusyScreen screen, int width, int height, Drawing drawing) {
+void FrameCost(benchmark::State& state, BusyScreen screen, int width, int height, Drawing drawing,
+               bench_support::Resolution resolution) {
     bench_support::GameHarness game;
     game.setWindowSize(float(width), float(height));
     bench_support::unlockEveryPhase();
@@ -27,7 +30,7 @@ void FrameCost(benchmark::State& state, BusyScreen screen, int width, int height
         state.SkipWithError(failure.c_str());
         return;
     }
-    bench_support::DrawingSetup setup(drawing, width, height);
+    bench_support::DrawingSetup setup(drawing, width, height, false, resolution);
     if (!setup.ok()) {
         state.SkipWithError(setup.failure().c_str());
         return;
@@ -48,20 +51,28 @@ void FrameCost(benchmark::State& state, BusyScreen screen, int width, int height
 }
 
 void registerAll() {
+    using bench_support::Resolution;
     const BusyScreen screens[] = {BusyScreen::Title, BusyScreen::Phase1, BusyScreen::Phase2,
                                   BusyScreen::Phase4};
     const std::pair<int, int> sizes[] = {{768, 1024}, {1080, 1920}};
     for (Drawing drawing : {Drawing::Off, Drawing::Software, Drawing::OpenGL})
         for (auto [w, h] : sizes)
-            for (BusyScreen screen : screens) {
-                std::string name = std::string("FrameCost/") + bench_support::drawingName(drawing) + "/" +
-                                   bench_support::screenName(screen) + "/" + std::to_string(w) + "x" +
-                                   std::to_string(h);
-                auto* bench = benchmark::RegisterBenchmark(name.c_str(), FrameCost, screen, w, h, drawing)
-                                  ->Iterations(bench_support::framesToMeasure(screen))
-                                  ->UseRealTime()
-                                  ->MeasureProcessCPUTime();
-                bench->Unit(drawing == Drawing::Off ? benchmark::kMicrosecond : benchmark::kMillisecond);
+            for (Resolution resolution : {Resolution::AsTheHost, Resolution::Full}) {
+                // Nothing drawn, or a window no larger than the canvas, gives the same either way.
+                const bool reducible = drawing != Drawing::Off && w > 768;
+                if (resolution == Resolution::Full && !reducible) continue;
+                for (BusyScreen screen : screens) {
+                    std::string name = std::string("FrameCost/") + bench_support::drawingName(drawing) +
+                                       (resolution == Resolution::Full && reducible ? "-full" : "") + "/" +
+                                       bench_support::screenName(screen) + "/" + std::to_string(w) + "x" +
+                                       std::to_string(h);
+                    auto* bench = benchmark::RegisterBenchmark(name.c_str(), FrameCost, screen, w, h, drawing,
+                                                               resolution)
+                                      ->Iterations(bench_support::framesToMeasure(screen))
+                                      ->UseRealTime()
+                                      ->MeasureProcessCPUTime();
+                    bench->Unit(drawing == Drawing::Off ? benchmark::kMicrosecond : benchmark::kMillisecond);
+                }
             }
 }
 

@@ -78,8 +78,9 @@ int main() {
     int ours = 0;
     std::string renderer;
     {
+        // Every pixel, as SFML draws them.
         bench_support::DrawingSetup setup(bench_support::Drawing::OpenGL, bunnies::kWindowWidth,
-                                          bunnies::kWindowHeight);
+                                          bunnies::kWindowHeight, false, bench_support::Resolution::Full);
         if (!setup.ok()) {
             std::printf("bench_sprites: %s (run it under Xvfb, as bench/run.sh does)\n",
                         setup.failure().c_str());

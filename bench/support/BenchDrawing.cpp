@@ -1,5 +1,6 @@
 #include "BenchDrawing.h"
 
+#include "AppEntry.h"
 #include "engine/Director.h"
 
 #include <SDL.h>
@@ -7,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -22,6 +24,10 @@ const char* drawingName(Drawing drawing) {
         return "opengl";
     }
     return "?";
+}
+
+const char* resolutionName(Resolution resolution) {
+    return resolution == Resolution::Full ? "full" : "as the host";
 }
 
 std::unique_ptr<HiddenGlWindow> HiddenGlWindow::open(int width, int height, std::string& failure) {
@@ -80,7 +86,8 @@ void TimedRenderer::endFrame() {
     seconds_ += now() - started_;
 }
 
-DrawingSetup::DrawingSetup(Drawing drawing, int width, int height, bool timed) : drawing_(drawing) {
+DrawingSetup::DrawingSetup(Drawing drawing, int width, int height, bool timed, Resolution resolution)
+    : drawing_(drawing) {
     std::unique_ptr<eng::SdlRenderer> renderer;
     switch (drawing) {
     case Drawing::Off:
@@ -99,6 +106,10 @@ DrawingSetup::DrawingSetup(Drawing drawing, int width, int height, bool timed) :
         return;
     }
     renderer_ = renderer.get();
+    if (resolution == Resolution::AsTheHost && renderer->fillsOnCpu()) {
+        const game::CanvasSize canvas = game::authoredCanvasSize();
+        renderer->setRenderResolution(canvas.width, canvas.height);
+    }
     if (timed) {
         auto timer = std::make_unique<TimedRenderer>(std::move(renderer));
         timer_ = timer.get();
@@ -114,15 +125,25 @@ DrawingSetup::~DrawingSetup() {
 }
 
 std::string DrawingSetup::describe() const {
+    std::string what;
     switch (drawing_) {
     case Drawing::Off:
         return "nothing drawn";
     case Drawing::Software:
-        return "SDL software renderer, headless";
+        what = "SDL software renderer, headless";
+        break;
     case Drawing::OpenGL:
-        return HiddenGlWindow::describeGl();
+        what = HiddenGlWindow::describeGl();
+        if (const char* tuning = std::getenv("LP_PERF")) what += std::string(", LP_PERF=") + tuning;
+        break;
     }
-    return "?";
+    if (renderer_) {
+        const eng::Size drawn = renderer_->drawnSizeLastFrame(), output = renderer_->outputSize();
+        if (drawn.width < output.width || drawn.height < output.height)
+            what +=
+                ", drawn at " + std::to_string(int(drawn.width)) + "x" + std::to_string(int(drawn.height));
+    }
+    return what;
 }
 
 namespace {

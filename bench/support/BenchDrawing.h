@@ -15,6 +15,12 @@ namespace bench_support {
 enum class Drawing { Off, Software, OpenGL };
 const char* drawingName(Drawing drawing);
 
+// How many pixels a frame is drawn at: as the desktop host does (the game's 768 × 1024 canvas,
+// stretched, when the CPU fills the pixels - which both of these renderers do), or every pixel of
+// the window.
+enum class Resolution { AsTheHost, Full };
+const char* resolutionName(Resolution resolution);
+
 // A hidden window with SDL's OpenGL renderer, without vsync. Destroy the renderer (take it from
 // the director) before the window goes.
 class HiddenGlWindow {
@@ -63,7 +69,8 @@ private:
 // leave it off where that matters).
 class DrawingSetup {
 public:
-    DrawingSetup(Drawing drawing, int width, int height, bool timed = false);
+    DrawingSetup(Drawing drawing, int width, int height, bool timed = false,
+                 Resolution resolution = Resolution::AsTheHost);
     ~DrawingSetup();
     DrawingSetup(const DrawingSetup&) = delete;
     DrawingSetup& operator=(const DrawingSetup&) = delete;

@@ -50,6 +50,9 @@ std::string usage() {
            "                      else $XDG_DATA_HOME/Pawvella or ~/.local/share/Pawvella)\n"
            "  --language CODE     two-letter device language (default: from the locale)\n"
            "  --no-vsync          do not wait for the display between frames\n"
+           "  --resolution R      pixels each frame is drawn at before it fills the window: auto\n"
+           "                      (default: the game's own 768x1024 when there is no graphics\n"
+           "                      card, else the window's), full, or WxH at most\n"
            "  --frames N          stop after N frames\n"
            "  --screenshot FILE   after the last frame, save what is on screen as a PNG\n"
            "  --headless          no window: draw in memory on the software renderer, silent sound\n"
@@ -103,6 +106,20 @@ std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& argum
             if (option == "--screenshot") options.screenshot = *v;
             if (option == "--language") options.languageCode = *v;
             if (option == "--screenshots") options.screenshotsDir = *v;
+        } else if (option == "--resolution") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            if (*v == "auto") {
+                options.resolution = FrameResolution::Automatic;
+            } else if (*v == "full") {
+                options.resolution = FrameResolution::Full;
+            } else if (parseSize(*v, options.resolutionWidth, options.resolutionHeight)) {
+                options.resolution = FrameResolution::Capped;
+            } else {
+                error = "--resolution wants auto, full or WIDTHxHEIGHT in pixels (16 to 8192), not \"" + *v +
+                        "\"";
+                return std::nullopt;
+            }
         } else if (option == "--frames") {
             const std::string* v = value();
             if (!v) return std::nullopt;
@@ -130,6 +147,20 @@ std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& argum
         return std::nullopt;
     }
     return options;
+}
+
+std::pair<int, int> frameResolution(const DesktopOptions& options, bool fillsOnCpu, int canvasWidth,
+                                    int canvasHeight) {
+    switch (options.resolution) {
+    case FrameResolution::Full:
+        return {0, 0};
+    case FrameResolution::Capped:
+        return {options.resolutionWidth, options.resolutionHeight};
+    case FrameResolution::Automatic:
+        break;
+    }
+    if (!fillsOnCpu) return {0, 0};
+    return {canvasWidth, canvasHeight};
 }
 
 std::string dataDirectory(const DesktopOptions& options, const EnvironmentLookup& environment) {

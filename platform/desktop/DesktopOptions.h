@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace desktop {
@@ -16,6 +17,13 @@ struct ScriptedTap {
     int frame = 0;
 };
 
+// How many pixels each frame is drawn at before it is shown in the window.
+enum class FrameResolution {
+    Automatic, // the game's canvas when the pixels are filled by the CPU, else the window's own
+    Full,      // every pixel of the window
+    Capped,    // at most resolutionWidth × resolutionHeight
+};
+
 struct DesktopOptions {
     int width = 576;
     int height = 768;
@@ -24,8 +32,10 @@ struct DesktopOptions {
     std::string languageCode; // empty: from the locale
     bool headless = false;
     bool vsync = true;
-    int frames = 0;         // 0: run until closed (headless: kDefaultHeadlessFrames)
-    std::string screenshot; // PNG written after the last frame
+    FrameResolution resolution = FrameResolution::Automatic;
+    int resolutionWidth = 0, resolutionHeight = 0; // with Capped
+    int frames = 0;                                // 0: run until closed (headless: kDefaultHeadlessFrames)
+    std::string screenshot;                        // PNG written after the last frame
     std::vector<ScriptedTap> taps;
     bool autoplay = false;      // play the whole game by itself, then exit
     std::string screenshotsDir; // with autoplay: a picture at every milestone
@@ -37,6 +47,13 @@ inline constexpr int kDefaultHeadlessFrames = 60;
 // Reads the command line; nullopt with `error` set when it cannot be understood.
 std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& arguments, std::string& error);
 std::string usage();
+
+// The most pixels a frame is drawn at, for SdlRenderer::setRenderResolution; {0, 0} draws at the
+// window's own size. Automatic caps at the canvas the game is authored on (`canvasWidth` ×
+// `canvasHeight`) when `fillsOnCpu`: the pictures hold no more detail than that, and a CPU pays
+// for every pixel.
+std::pair<int, int> frameResolution(const DesktopOptions& options, bool fillsOnCpu, int canvasWidth,
+                                    int canvasHeight);
 
 using EnvironmentLookup = std::function<const char*(const char*)>;
 

@@ -134,6 +134,13 @@ private:
             std::fprintf(stderr, "pawvella: nothing to draw with (see the log above)\n");
             return false;
         }
+        const game::CanvasSize canvas = game::authoredCanvasSize();
+        const auto [drawnWide, drawnHigh] =
+            desktop::frameResolution(options_, renderer->fillsOnCpu(), canvas.width, canvas.height);
+        renderer->setRenderResolution(drawnWide, drawnHigh);
+        if (drawnWide > 0 && (drawnWide < pixelsWide || drawnHigh < pixelsHigh))
+            eng::logf(eng::LogLevel::Info, kTag, "drawing frames at up to %d x %d, stretched to the window",
+                      drawnWide, drawnHigh);
         renderer_ = renderer.get();
         eng::Director::instance().setRenderer(std::move(renderer));
         if (!options_.screenshot.empty() && !options_.headless && options_.frames == 0)

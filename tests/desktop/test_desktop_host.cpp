@@ -67,11 +67,37 @@ TEST(DesktopOptions, CommandLinesThatDoNotWorkSayWhy) {
         {{"--tap", "10,20@5"}, "only with --headless"},
         {{"--resources", ""}, "--resources"},
         {{"--fullscreen"}, "--fullscreen"},
+        {{"--resolution", "half"}, "--resolution"},
+        {{"--resolution", "768x"}, "--resolution"},
+        {{"--resolution"}, "needs a value"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(desktop::parseOptions(c.arguments, error)) << c.arguments.front();
         EXPECT_NE(error.find(c.mentions), std::string::npos) << c.arguments.front() << ": " << error;
+    }
+}
+
+TEST(DesktopOptions, FramesAreDrawnAtTheCanvasSizeOnlyWhenTheCpuFillsThePixels) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool fillsOnCpu;
+        std::pair<int, int> drawnAtMost; // {0, 0}: the window's own size
+    };
+    const Case cases[] = {
+        {{}, true, {768, 1024}},
+        {{}, false, {0, 0}},
+        {{"--resolution", "auto"}, true, {768, 1024}},
+        {{"--resolution", "full"}, true, {0, 0}},
+        {{"--resolution", "540x960"}, false, {540, 960}},
+        {{"--resolution", "540x960"}, true, {540, 960}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto options = desktop::parseOptions(c.arguments, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(desktop::frameResolution(*options, c.fillsOnCpu, 768, 1024), c.drawnAtMost)
+            << (c.arguments.empty() ? "defaults" : c.arguments.back()) << ", cpu " << c.fillsOnCpu;
     }
 }
 
@@ -363,20 +389,31 @@ RunResult runPawvella(const std::string& arguments, const std::string& dir) {
 } // namespace
 
 TEST_F(EngineTest, HeadlessRunWritesAScreenshotOfTheWindowSize) {
-    const std::string dir = harness().writableDir();
-    RunResult run = runPawvella("--headless --size 120x160 --frames 5 --tap 60,80@2 --screenshot '" + dir +
-                                    "/shot.png' --data-dir '" + dir + "/data'",
-                                dir);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    std::string file = readFile(dir + "/shot.png");
-    std::vector<unsigned char> bytes(file.begin(), file.end());
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(eng::decodePng(bytes, w, h, rgba));
-    EXPECT_EQ(w, 120);
-    EXPECT_EQ(h, 160);
-    EXPECT_EQ(bytes.at(25), 2) << "RGB without alpha";
-    EXPECT_TRUE(std::filesystem::is_directory(dir + "/data")) << "the data directory is made";
+    // A window larger than the game's canvas is drawn at the canvas size on the CPU and
+    // stretched: the screenshot still has every pixel of the window.
+    const struct {
+        int width, height;
+        bool reduced;
+    } windows[] = {{120, 160, false}, {1080, 1920, true}};
+    for (auto window : windows) {
+        const std::string dir = harness().writableDir();
+        const std::string size = std::to_string(window.width) + "x" + std::to_string(window.height);
+        RunResult run = runPawvella("--headless --size " + size + " --frames 5 --tap 60,80@2 --screenshot '" +
+                                        dir + "/shot.png' --data-dir '" + dir + "/data'",
+                                    dir);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output.find("drawing frames at up to 768 x 1024") != std::string::npos, window.reduced)
+            << size << ": " << run.output;
+        std::string file = readFile(dir + "/shot.png");
+        std::vector<unsigned char> bytes(file.begin(), file.end());
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(eng::decodePng(bytes, w, h, rgba)) << size;
+        EXPECT_EQ(w, window.width);
+        EXPECT_EQ(h, window.height);
+        EXPECT_EQ(bytes.at(25), 2) << "RGB without alpha";
+        EXPECT_TRUE(std::filesystem::is_directory(dir + "/data")) << "the data directory is made";
+    }
 }
 
 TEST_F(EngineTest, BadCommandLineStopsWithUsage) {

@@ -335,6 +335,58 @@ TEST_F(RenderTest, RenderToPngOnTheInstalledRendererMatchesTheScreen) {
     expectColour(saved, {100, 100}, {0, 0, 0}, "nothing else");
 }
 
+TEST_F(RenderTest, FramesDrawnAtAReducedResolutionShowTheSameSceneStretched) {
+    scene_->addChild(eng::LayerColor::create({0, 0, 255}, 255));
+    eng::Sprite* square = eng::Sprite::createWithTexture(solidTexture(40, 40, {255, 0, 0}));
+    square->setPosition(60, 80);
+    scene_->addChild(square);
+    eng::Sprite* turned =
+        eng::Sprite::createWithTexture(twoColourTexture(40, 20, {255, 255, 0}, {0, 255, 0}));
+    turned->setPosition(150, 60);
+    turned->setRotation(90);
+    scene_->addChild(turned);
+    const eng::RgbaImage sharp = drawFrame();
+
+    renderer_->setRenderResolution(kWidth / 2, kHeight / 2);
+    eng::RgbaImage image = drawFrame();
+    EXPECT_EQ(renderer_->drawnSizeLastFrame().width, kWidth / 2);
+    EXPECT_EQ(renderer_->drawnSizeLastFrame().height, kHeight / 2);
+    ASSERT_EQ(image.width, kWidth) << "the window still gets a full-size picture";
+    ASSERT_EQ(image.height, kHeight);
+    expectColour(image, {60, 80}, {255, 0, 0}, "the square, stretched back into place");
+    expectColour(image, {60, 105}, {0, 0, 255}, "above the square");
+    expectColour(image, {150, 70}, {255, 255, 0}, "the turned picture's first half, on top");
+    expectColour(image, {150, 50}, {0, 255, 0}, "the turned picture's second half");
+    // The square covers what it did at full size: its edges are softer, not moved.
+    auto redderThanBlueOnTheLeft = [](const eng::RgbaImage& picture) {
+        int count = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width / 2; ++x)
+                count += picture.atTopLeft(x, y)[0] > picture.atTopLeft(x, y)[2];
+        return count;
+    };
+    EXPECT_NEAR(redderThanBlueOnTheLeft(image), redderThanBlueOnTheLeft(sharp), 80);
+
+    // The picture the player shares is drawn at full size whatever the frames are drawn at.
+    const std::string path = harness().writableDir() + "/shot.png";
+    std::string error;
+    ASSERT_TRUE(eng::renderNodeToPng(scene_, kWidth, kHeight, path, &error)) << error;
+    EXPECT_EQ(decodeFile(path).pixels, sharp.pixels);
+    expectColour(drawFrame(), {60, 80}, {255, 0, 0}, "the next frame, reduced again");
+    EXPECT_EQ(renderer_->drawnSizeLastFrame().width, kWidth / 2);
+
+    // A lost graphics context takes the reduced frame with it; the next frame makes a new one.
+    renderer_->releaseUploadedTextures();
+    expectColour(drawFrame(), {60, 80}, {255, 0, 0}, "after the context was lost");
+
+    // A cap the window does not exceed, or none, draws every pixel.
+    for (auto [w, h] : {std::pair{kWidth, kHeight}, std::pair{4000, 4000}, std::pair{0, 0}}) {
+        renderer_->setRenderResolution(w, h);
+        EXPECT_EQ(drawFrame().pixels, sharp.pixels) << w << " x " << h;
+        EXPECT_EQ(renderer_->drawnSizeLastFrame().width, kWidth);
+    }
+}
+
 TEST_F(EngineTest, RenderToPngReportsFailures) {
     eng::Scene* scene = eng::Scene::create();
     eng::Director::instance().runWithScene(scene);

@@ -68,6 +68,19 @@ public:
     RgbaImage renderNodeOffscreen(Node* node, int width, int height, Color4F clearColor,
                                   std::string* error = nullptr);
 
+    // Draws each frame at no more than `width` × `height` pixels into an off-screen target and
+    // stretches that over the output once, before it is shown. Where the pixels are filled by the
+    // CPU, a window larger than the art was made for costs fill for detail the pictures do not
+    // have; drawing at the art's own size and scaling once is far cheaper and looks nearly the
+    // same. Zero (the default) in either, or an output no larger, draws straight to the output.
+    // The scene keeps working in output pixels either way.
+    void setRenderResolution(int width, int height);
+    // The pixels drawn for the last frame begun: the output's size, or the reduced resolution.
+    Size drawnSizeLastFrame() const { return {targetWidth_, flipHeight_}; }
+    // Whether the pixels are filled by the CPU: SDL's software renderer, or OpenGL on a software
+    // rasteriser (Mesa's llvmpipe or softpipe, SwiftShader).
+    bool fillsOnCpu() const;
+
     // Frees every picture uploaded to this renderer; they upload again when next drawn (after the
     // graphics device was reset).
     void releaseUploadedTextures();
@@ -85,7 +98,8 @@ private:
     SDL_Texture* textureFor(Texture2D* texture);
     void forgetTexture(Texture2D* texture) { uploaded_.erase(texture); }
     void flush(bool oneCallPerTriangle = false);
-    void setTarget(float width, float height);
+    void setTarget(float width, float height, float scaleX = 1, float scaleY = 1);
+    bool beginReducedFrame(Size output);
     RgbaImage readCurrentTarget(int width, int height);
 
     SDL_Renderer* renderer_ = nullptr;
@@ -94,7 +108,11 @@ private:
     bool keepsFrameCopy_ = false;
     RgbaImage frameCopy_;
     float targetWidth_ = 0;
-    float flipHeight_ = 0; // height of the current target: SDL y = flipHeight_ - window y
+    float flipHeight_ = 0;          // height of the current target: SDL y = flipHeight_ - window y * scaleY_
+    float scaleX_ = 1, scaleY_ = 1; // target pixels per output pixel
+    int requestedWidth_ = 0, requestedHeight_ = 0;
+    SDL_Texture* frameTarget_ = nullptr; // the reduced-resolution frame, when one is drawn
+    bool drawingReduced_ = false;
     std::unordered_set<Texture2D*> uploaded_;
 
     // The batch being collected: consecutive triangles with one texture and one blending.

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <string>
 
 namespace eng {
 
@@ -111,12 +112,19 @@ SdlRenderer::~SdlRenderer() {
     // SDL frees a renderer's textures with it; take ours off the pictures first so none of them
     // is left holding a dead handle (and none is freed twice).
     releaseUploadedTextures();
+    if (frameTarget_) SDL_DestroyTexture(frameTarget_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
 
 void SdlRenderer::releaseUploadedTextures() {
     batch_.clear();
+    if (frameTarget_) {
+        if (drawingReduced_) SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_DestroyTexture(frameTarget_);
+        frameTarget_ = nullptr;
+        drawingReduced_ = false;
+    }
     std::vector<Texture2D*> textures(uploaded_.begin(), uploaded_.end());
     uploaded_.clear();
     for (Texture2D* texture : textures) {
@@ -135,6 +143,26 @@ std::string SdlRenderer::driverName() const {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "unknown";
     return info.name;
+}
+
+bool SdlRenderer::fillsOnCpu() const {
+    if (software_) return true;
+    if (driverName().rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char*(SDLCALL*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString || !SDL_GL_GetCurrentContext()) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString(kGlRenderer);
+    if (!name) return false;
+    const std::string renderer(reinterpret_cast<const char*>(name));
+    for (const char* cpu : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (renderer.find(cpu) != std::string::npos) return true;
+    return false;
+}
+
+void SdlRenderer::setRenderResolution(int width, int height) {
+    requestedWidth_ = std::max(0, width);
+    requestedHeight_ = std::max(0, height);
 }
 
 Size SdlRenderer::outputSize() const {
@@ -200,16 +228,56 @@ void SdlRenderer::beginFrame(Color4F clearColor) {
     batchTexture_ = nullptr;
     drawCalls_ = 0;
     Size output = outputSize();
-    setTarget(output.width, output.height);
+    if (!beginReducedFrame(output)) setTarget(output.width, output.height);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, toByte(clearColor.r), toByte(clearColor.g), toByte(clearColor.b),
                            toByte(clearColor.a));
     SDL_RenderClear(renderer_);
 }
 
-void SdlRenderer::setTarget(float width, float height) {
+void SdlRenderer::setTarget(float width, float height, float scaleX, float scaleY) {
     targetWidth_ = width;
     flipHeight_ = height;
+    scaleX_ = scaleX;
+    scaleY_ = scaleY;
+}
+
+// Points the frame at the reduced-resolution target when one is asked for and smaller than the
+// output. False (drawing straight to the output) otherwise, or when the target cannot be made.
+bool SdlRenderer::beginReducedFrame(Size output) {
+    drawingReduced_ = false;
+    if (requestedWidth_ <= 0 || requestedHeight_ <= 0 || output.width <= 0 || output.height <= 0)
+        return false;
+    const int width = std::min(requestedWidth_, int(output.width));
+    const int height = std::min(requestedHeight_, int(output.height));
+    if (width == int(output.width) && height == int(output.height)) return false;
+    int targetWidth = 0, targetHeight = 0;
+    if (frameTarget_) SDL_QueryTexture(frameTarget_, nullptr, nullptr, &targetWidth, &targetHeight);
+    if (frameTarget_ && (targetWidth != width || targetHeight != height)) {
+        SDL_DestroyTexture(frameTarget_);
+        frameTarget_ = nullptr;
+    }
+    if (!frameTarget_) {
+        frameTarget_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!frameTarget_) {
+            logf(LogLevel::Warning, "render", "cannot draw at %d x %d (%s); drawing at full size", width,
+                 height, SDL_GetError());
+            requestedWidth_ = requestedHeight_ = 0;
+            return false;
+        }
+        SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
+    }
+    if (SDL_SetRenderTarget(renderer_, frameTarget_) != 0) {
+        logf(LogLevel::Warning, "render", "cannot draw off-screen (%s); drawing at full size",
+             SDL_GetError());
+        requestedWidth_ = requestedHeight_ = 0;
+        return false;
+    }
+    drawingReduced_ = true;
+    setTarget(float(width), float(height), float(width) / output.width, float(height) / output.height);
+    return true;
 }
 
 namespace {
@@ -263,7 +331,7 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
 }
 
 SdlRenderer::BatchVertex SdlRenderer::flipped(const Vertex& v) const {
-    return {v.x, flipHeight_ - v.y, v.r, v.g, v.b, v.a, v.u, v.v};
+    return {v.x * scaleX_, flipHeight_ - v.y * scaleY_, v.r, v.g, v.b, v.a, v.u, v.v};
 }
 
 // An upright rectangle showing its picture upright is drawn by SDL's software renderer as a
@@ -278,8 +346,9 @@ bool SdlRenderer::addUprightQuad(const Vertex* quad) {
     const bool upright = a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x && a.v == b.v && b.u == c.u &&
                          c.v == d.v && d.u == a.u;
     if (!upright) return false;
-    const float minX = std::min(a.x, c.x), maxX = std::max(a.x, c.x);
-    const float minY = flipHeight_ - std::max(a.y, c.y), maxY = flipHeight_ - std::min(a.y, c.y);
+    const BatchVertex onTargetA = flipped(a), onTargetC = flipped(c);
+    const float minX = std::min(onTargetA.x, onTargetC.x), maxX = std::max(onTargetA.x, onTargetC.x);
+    const float minY = std::min(onTargetA.y, onTargetC.y), maxY = std::max(onTargetA.y, onTargetC.y);
     if (!(maxX >= 0 && minX <= targetWidth_ && maxY >= 0 && minY <= flipHeight_))
         return true; // off the target
     const float guard = kSoftwareGuardBand;
@@ -447,6 +516,12 @@ void SdlRenderer::flush(bool oneCallPerTriangle) {
 
 void SdlRenderer::endFrame() {
     flush();
+    if (drawingReduced_) {
+        drawingReduced_ = false;
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, frameTarget_, nullptr, nullptr);
+        ++drawCalls_;
+    }
     drawCallsLastFrame_ = drawCalls_;
     if (surface_) {
         SDL_RenderFlush(renderer_);
@@ -496,6 +571,7 @@ RgbaImage SdlRenderer::renderNodeOffscreen(Node* node, int width, int height, Co
     if (!target) return fail(std::string("cannot make an off-screen target: ") + SDL_GetError());
     SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer_);
     const float previousWidth = targetWidth_, previousHeight = flipHeight_;
+    const float previousScaleX = scaleX_, previousScaleY = scaleY_;
     if (SDL_SetRenderTarget(renderer_, target) != 0) {
         SDL_DestroyTexture(target);
         return fail(std::string("cannot draw off-screen: ") + SDL_GetError());
@@ -509,7 +585,7 @@ RgbaImage SdlRenderer::renderNodeOffscreen(Node* node, int width, int height, Co
     node->visit(*this, parent ? parent->nodeToWorldTransform() : AffineTransform::identity());
     RgbaImage image = readCurrentTarget(width, height);
     SDL_SetRenderTarget(renderer_, previousTarget);
-    setTarget(previousWidth, previousHeight);
+    setTarget(previousWidth, previousHeight, previousScaleX, previousScaleY);
     SDL_DestroyTexture(target);
     if (image.empty()) return fail(std::string("cannot read the off-screen picture: ") + SDL_GetError());
     return image;
