@@ -46,7 +46,14 @@ void FrameCost(benchmark::State& state, BusyScreen screen, int width, int height
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["longest_ms"] = longest;
-    if (setup.renderer()) state.counters["draw_calls"] = setup.renderer()->drawCallsLastFrame();
+    if (eng::SdlRenderer* renderer = setup.renderer()) {
+        state.counters["draw_calls"] = renderer->drawCallsLastFrame();
+        // Pixels handed to the rasteriser, in screens of what it draws at.
+        const eng::Size drawn = renderer->drawnSizeLastFrame();
+        const double screenPixels = double(drawn.width) * double(drawn.height);
+        state.counters["filled_screens"] = renderer->pixelsFilledLastFrame() / screenPixels;
+        state.counters["blended_screens"] = renderer->pixelsBlendedLastFrame() / screenPixels;
+    }
     state.SetLabel(setup.describe());
 }
 

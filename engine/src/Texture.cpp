@@ -157,6 +157,41 @@ bool Texture2D::isOpaque() {
     return opaque_;
 }
 
+// The largest rectangle under the histogram of opaque-run heights, row by row: O(width × height).
+const TexelRect& Texture2D::opaqueCore() {
+    if (coreKnown_) return opaqueCore_;
+    coreKnown_ = true;
+    const std::vector<uint8_t>& rgba = pixels();
+    if (opaque_) {
+        opaqueCore_ = {0, 0, width_, height_};
+        return opaqueCore_;
+    }
+    if (width_ <= 0 || height_ <= 0 || rgba.size() < size_t(width_) * size_t(height_) * 4) return opaqueCore_;
+    std::vector<int> heights(size_t(width_) + 1, 0); // one extra column of height 0 empties the stack
+    std::vector<int> stack;
+    long best = 0;
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* row = &rgba[size_t(y) * size_t(width_) * 4];
+        for (int x = 0; x < width_; ++x)
+            heights[size_t(x)] = row[size_t(x) * 4 + 3] == 255 ? heights[size_t(x)] + 1 : 0;
+        stack.clear();
+        for (int x = 0; x <= width_; ++x) {
+            while (!stack.empty() && heights[size_t(stack.back())] >= heights[size_t(x)]) {
+                const int height = heights[size_t(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const long area = long(height) * long(x - left);
+                if (area > best) {
+                    best = area;
+                    opaqueCore_ = {left, y - height + 1, x - left, height};
+                }
+            }
+            stack.push_back(x);
+        }
+    }
+    return opaqueCore_;
+}
+
 void Texture2D::setRendererData(void* data, std::function<void(void*)> destroy) {
     releaseRendererData();
     rendererData_ = data;

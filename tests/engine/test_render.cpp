@@ -5,9 +5,12 @@
 #include "engine/RenderTexture.h"
 #include "engine/SdlRenderer.h"
 
+#include <SDL.h>
+
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <random>
 
 using testing_support::EngineTest;
@@ -384,6 +387,204 @@ TEST_F(RenderTest, FramesDrawnAtAReducedResolutionShowTheSameSceneStretched) {
         renderer_->setRenderResolution(w, h);
         EXPECT_EQ(drawFrame().pixels, sharp.pixels) << w << " x " << h;
         EXPECT_EQ(renderer_->drawnSizeLastFrame().width, kWidth);
+    }
+}
+
+namespace {
+
+// A picture with a clear border, a half-clear ring inside it and an opaque middle whose colour
+// changes from texel to texel, so that a picture drawn from the wrong texels shows.
+eng::Texture2D* framedTexture(int w, int h, int border = 6, int ring = 3) {
+    std::vector<uint8_t> rgba(size_t(w * h * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[size_t((y * w + x) * 4)];
+            const int edge = std::min({x, y, w - 1 - x, h - 1 - y});
+            p[0] = uint8_t(x * 7), p[1] = uint8_t(y * 5), p[2] = uint8_t(90 + (x + y) % 60);
+            p[3] = edge < border ? 0 : edge < border + ring ? 128 : 255;
+        }
+    return eng::Texture2D::createWithPixels(w, h, std::move(rgba), "framed");
+}
+
+int largestDifference(const eng::RgbaImage& a, const eng::RgbaImage& b) {
+    if (a.pixels.size() != b.pixels.size()) return 256;
+    int largest = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        largest = std::max(largest, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
+    return largest;
+}
+
+} // namespace
+
+TEST(TextureOpaqueCore, IsTheLargestUprightRectangleOfFullyOpaqueTexels) {
+    struct Case {
+        const char* what;
+        int w, h;
+        std::function<uint8_t(int x, int y)> alpha;
+        eng::TexelRect core;
+    };
+    const Case cases[] = {
+        {"opaque", 12, 9, [](int, int) { return uint8_t(255); }, {0, 0, 12, 9}},
+        {"clear", 12, 9, [](int, int) { return uint8_t(0); }, {}},
+        {"almost opaque everywhere", 6, 6, [](int, int) { return uint8_t(254); }, {}},
+        {"framed",
+         20,
+         16,
+         [](int x, int y) { return uint8_t(x >= 3 && x < 17 && y >= 2 && y < 14 ? 255 : 0); },
+         {3, 2, 14, 12}},
+        {"one clear texel in the middle",
+         10,
+         10,
+         [](int x, int y) { return uint8_t(x == 5 && y == 5 ? 0 : 255); },
+         {0, 0, 10, 5}},
+        {"an L: the long arm wins",
+         10,
+         10,
+         [](int x, int y) { return uint8_t(x < 3 || y >= 8 ? 255 : 0); },
+         {0, 0, 3, 10}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> rgba(size_t(c.w * c.h * 4), 200);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                rgba[size_t((y * c.w + x) * 4 + 3)] = c.alpha(x, y);
+        eng::Texture2D* texture = eng::Texture2D::createWithPixels(c.w, c.h, std::move(rgba));
+        const eng::TexelRect core = texture->opaqueCore();
+        EXPECT_EQ(core.area(), c.core.area()) << c.what;
+        if (!c.core.empty()) {
+            EXPECT_EQ(core.x, c.core.x) << c.what;
+            EXPECT_EQ(core.y, c.core.y) << c.what;
+            EXPECT_EQ(core.width, c.core.width) << c.what;
+        }
+    }
+}
+
+TEST_F(RenderTest, PixelsHiddenUnderOpaquePicturesAreLeftOutAndThePictureStaysTheSame) {
+    // Something under a picture's opaque middle, and the picture on whole pixels at its own size:
+    // what is under the middle is not drawn, the middle is not blended, and the frame shows
+    // exactly what it shows with every pixel drawn.
+    scene_->addChild(eng::LayerColor::create({30, 60, 90}, 255));
+    eng::Sprite* under = eng::Sprite::createWithTexture(solidTexture(60, 50, {255, 0, 0}));
+    under->setPosition(100, 80);
+    scene_->addChild(under);
+    eng::Sprite* turnedUnder = eng::Sprite::createWithTexture(solidTexture(20, 20, {0, 255, 0}));
+    turnedUnder->setPosition(100, 80);
+    turnedUnder->setRotation(30);
+    scene_->addChild(turnedUnder);
+    eng::Sprite* framed = eng::Sprite::createWithTexture(framedTexture(180, 150));
+    framed->setPosition(100, 80);
+    scene_->addChild(framed);
+    eng::Sprite* glow = eng::Sprite::createWithTexture(solidTexture(30, 30, {60, 60, 0}));
+    glow->setBlendMode(eng::BlendMode::Additive);
+    glow->setPosition(100, 80);
+    scene_->addChild(glow);
+
+    renderer_->setSkipsHiddenPixels(false);
+    const eng::RgbaImage everything = drawFrame();
+    const double filledEverything = renderer_->pixelsFilledLastFrame();
+    renderer_->setSkipsHiddenPixels(true);
+    const eng::RgbaImage skipped = drawFrame();
+    EXPECT_EQ(largestDifference(everything, skipped), 0);
+    // The middle (162 x 132 less a texel each side) hides the red and green pictures, and the
+    // layer behind it; only the picture's rim and the additive glow still blend.
+    EXPECT_NEAR(renderer_->pixelsFilledLastFrame(), filledEverything - 60 * 50 - 20 * 20 - 160 * 130, 50);
+    EXPECT_NEAR(renderer_->pixelsBlendedLastFrame(), 180 * 150 - 160 * 130 + 30 * 30, 50);
+
+    // Faded, nothing is hidden by it any more, and still the picture is the same.
+    framed->setOpacity(200);
+    renderer_->setSkipsHiddenPixels(false);
+    const eng::RgbaImage faded = drawFrame();
+    renderer_->setSkipsHiddenPixels(true);
+    EXPECT_EQ(largestDifference(faded, drawFrame()), 0);
+    // (The red picture, opaque, still hides the layer behind it.)
+    EXPECT_NEAR(renderer_->pixelsFilledLastFrame(), 200 * 160 + 20 * 20 + 180 * 150 + 30 * 30, 50);
+}
+
+namespace {
+
+// Random stacks of framed and plain pictures, at their own size on whole pixels or not, shrunk,
+// blown up, mirrored, turned, faded, tinted, partly off the window, drawn by `renderer` with and
+// without leaving hidden pixels out: the largest difference between the two frames.
+int differenceLeavingHiddenPixelsOut(testing_support::EngineHarness& harness, eng::SdlRenderer* renderer,
+                                     std::mt19937& random, int w, int h) {
+    auto between = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
+    eng::Scene* scene = eng::Scene::create();
+    eng::Director::instance().replaceScene(scene);
+    scene->addChild(eng::LayerColor::create({20, 40, 60}, 255));
+    for (int i = 0; i < 14; ++i) {
+        const int side = 20 + int(random() % 140);
+        eng::Sprite* sprite = eng::Sprite::createWithTexture(
+            random() % 3 ? framedTexture(side, side + int(random() % 30), 1 + int(random() % 6))
+                         : solidTexture(side, side, {int(random() % 256), 100, 50}));
+        const int kind = int(random() % 4);
+        if (kind == 0) { // its own size, whole pixels
+            sprite->setAnchorPoint({0, 0});
+            sprite->setPosition(float(int(between(-40, float(w)))), float(int(between(-40, float(h)))));
+        } else {
+            sprite->setPosition(between(-20, float(w) + 20), between(-20, float(h) + 20));
+            sprite->setScale(between(0.3f, 3.0f) * (kind == 1 ? -1.0f : 1.0f), between(0.3f, 3.0f));
+            if (kind == 2) sprite->setRotation(between(0, 360));
+        }
+        if (random() % 4 == 0) sprite->setOpacity(uint8_t(random() % 255));
+        if (random() % 4 == 0) sprite->setColor({255, uint8_t(random() % 256), 128});
+        if (random() % 6 == 0) sprite->setBlendMode(eng::BlendMode::Additive);
+        scene->addChild(sprite);
+    }
+    renderer->setSkipsHiddenPixels(false);
+    harness.frame();
+    const eng::RgbaImage everything = renderer->readPixels();
+    // A blank frame would match anything.
+    if (everything.empty() || std::all_of(everything.pixels.begin(), everything.pixels.end(),
+                                          [&](uint8_t byte) { return byte == everything.pixels[0]; }))
+        return 256;
+    renderer->setSkipsHiddenPixels(true);
+    harness.frame();
+    return largestDifference(everything, renderer->readPixels());
+}
+
+} // namespace
+
+TEST_F(EngineTest, LeavingHiddenPixelsOutNeverChangesWhatIsShown) {
+    for (unsigned seed = 1; seed <= 16; ++seed) {
+        std::mt19937 random(seed);
+        const int w = 160 + int(random() % 200), h = 160 + int(random() % 200);
+        harness().setWindowSize(float(w), float(h));
+        auto owned = eng::SdlRenderer::createHeadless(w, h);
+        eng::SdlRenderer* renderer = owned.get();
+        eng::Director::instance().setRenderer(std::move(owned));
+        if (seed % 3 == 0) renderer->setRenderResolution(w * 2 / 3, h * 2 / 3);
+        EXPECT_LE(differenceLeavingHiddenPixelsOut(harness(), renderer, random, w, h), 1) << "seed " << seed;
+    }
+}
+
+// The same on OpenGL, where pieces of scaled pictures are cut out too. Needs a display: CTest
+// runs it under Xvfb (Mesa's llvmpipe) when xvfb-run is there.
+TEST_F(EngineTest, LeavingHiddenPixelsOutNeverChangesWhatIsShownOnOpenGl) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display";
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    for (unsigned seed = 1; seed <= 16; ++seed) {
+        std::mt19937 random(seed);
+        const int w = 160 + int(random() % 200), h = 160 + int(random() % 200);
+        SDL_Window* window = SDL_CreateWindow("test", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        {
+            auto owned = eng::SdlRenderer::createForWindow(window, false);
+            ASSERT_NE(owned, nullptr);
+            if (owned->driverName() != "opengl") {
+                eng::Director::instance().setRenderer(nullptr);
+                SDL_DestroyWindow(window);
+                GTEST_SKIP() << "no OpenGL renderer";
+            }
+            eng::SdlRenderer* renderer = owned.get();
+            renderer->setKeepsFrameCopy(true);
+            harness().setWindowSize(float(w), float(h));
+            eng::Director::instance().setRenderer(std::move(owned));
+            if (seed % 3 == 0) renderer->setRenderResolution(w * 2 / 3, h * 2 / 3);
+            EXPECT_LE(differenceLeavingHiddenPixelsOut(harness(), renderer, random, w, h), 2)
+                << "seed " << seed;
+            eng::Director::instance().setRenderer(nullptr);
+        }
+        SDL_DestroyWindow(window);
     }
 }
 

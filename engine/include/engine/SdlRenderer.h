@@ -6,6 +6,7 @@
 // happens here and nowhere else.
 #pragma once
 
+#include "engine/PixelRect.h"
 #include "engine/Renderer.h"
 
 #include <memory>
@@ -81,6 +82,14 @@ public:
     // rasteriser (Mesa's llvmpipe or softpipe, SwiftShader).
     bool fillsOnCpu() const;
 
+    // Leaves out, before they reach SDL, the pixels of a frame that a later opaque picture
+    // covers, and fills the opaque middle of a picture without blending. What is on screen is the
+    // same either way (within rounding); on by default.
+    void setSkipsHiddenPixels(bool skip) { skipsHiddenPixels_ = skip; }
+    // Pixels handed to the rasteriser in the last frame, and how many of them blended.
+    double pixelsFilledLastFrame() const { return pixelsFilledLastFrame_; }
+    double pixelsBlendedLastFrame() const { return pixelsBlendedLastFrame_; }
+
     // Frees every picture uploaded to this renderer; they upload again when next drawn (after the
     // graphics device was reset).
     void releaseUploadedTextures();
@@ -97,7 +106,7 @@ private:
     SdlRenderer() = default;
     SDL_Texture* textureFor(Texture2D* texture);
     void forgetTexture(Texture2D* texture) { uploaded_.erase(texture); }
-    void flush(bool oneCallPerTriangle = false);
+    void flush(); // hands what the frame has drawn so far to SDL
     void setTarget(float width, float height, float scaleX = 1, float scaleY = 1);
     bool beginReducedFrame(Size output);
     RgbaImage readCurrentTarget(int width, int height);
@@ -115,20 +124,50 @@ private:
     bool drawingReduced_ = false;
     std::unordered_set<Texture2D*> uploaded_;
 
-    // The batch being collected: consecutive triangles with one texture and one blending.
     struct BatchVertex {
         float x, y;
         uint8_t r, g, b, a;
         float u, v;
     };
+    // One thing the scene drew this frame, kept until the frame goes to SDL so that pixels a
+    // later opaque picture covers can be left out.
+    struct DrawItem {
+        Texture2D* texture = nullptr;
+        BlendMode blend = BlendMode::Alpha;
+        bool isRect = false;                  // an upright picture, drawn from `rect` and `uv`
+        bool pixelExact = false;              // a rect on whole pixels, one texel to a pixel
+        bool oneCallPerTriangle = false;      // loose triangles SDL must get one at a time
+        size_t first = 0, count = 0;          // loose triangles: their range of looseVertices_
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the rect on the target (y down)
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0; // texture coordinates at (x0, y0) and (x1, y1)
+        uint8_t r = 255, g = 255, b = 255, a = 255;
+    };
     BatchVertex flipped(const Vertex& v) const;
-    bool addUprightQuad(const Vertex* quad);
-    void addTriangle(const Vertex* vertices);
+    bool recordRect(Texture2D* texture, BlendMode blend, const Vertex* quad);
+    DrawItem& looseItem(Texture2D* texture, BlendMode blend);
+    void addTriangle(Texture2D* texture, BlendMode blend, const Vertex* vertices);
     void appendSoftwareTriangle(const BatchVertex* triangle);
-    void appendClipped(const BatchVertex* triangle, float guard);
+    void appendClipped(const BatchVertex* triangle, float guard, std::vector<BatchVertex>& out);
+    PixelRect opaquePixelsOf(const DrawItem& item) const;
+    void findVisibleParts();
+    void addOccluder(const PixelRect& opaque);
+    void submitRect(const DrawItem& item, size_t firstPart, size_t endPart);
+    void submitLoose(const DrawItem& item);
+    void emit(Texture2D* texture, int sdlBlendMode, const BatchVertex* vertices, size_t count);
+    void issueBatch();
+
+    std::vector<DrawItem> items_;
+    std::vector<BatchVertex> looseVertices_;
+    std::vector<PixelRect> parts_; // each rect item's visible pieces, found back to front
+    std::vector<PixelRect> occluders_, scratch_;
+    std::vector<size_t> partRanges_;
+    bool skipsHiddenPixels_ = true;
+    double pixelsFilled_ = 0, pixelsBlended_ = 0;
+    double pixelsFilledLastFrame_ = 0, pixelsBlendedLastFrame_ = 0;
+    // What goes to SDL next: consecutive triangles with one texture and one blending.
     std::vector<BatchVertex> batch_;
-    Texture2D* batchTexture_ = nullptr;
-    BlendMode batchBlend_ = BlendMode::Alpha;
+    SDL_Texture* batchSdlTexture_ = nullptr;
+    int batchMode_ = 0;
     int drawCalls_ = 0;
     int drawCallsLastFrame_ = 0;
 

@@ -15,6 +15,13 @@
 
 namespace eng {
 
+// A rectangle of texels, counted from the picture's top-left corner.
+struct TexelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    long area() const { return empty() ? 0 : long(width) * long(height); }
+};
+
 class Texture2D : public Ref {
 public:
     // A texture made from RGBA pixels in memory (row 0 is the top row).
@@ -30,6 +37,11 @@ public:
     // Every pixel fully opaque (decodes the picture if needed): drawn at full opacity it can
     // simply replace what is under it, which a rasteriser without a GPU does much faster.
     bool isOpaque();
+    // The largest upright rectangle of fully opaque texels (the whole picture when it is opaque;
+    // empty when it has none). Whatever is drawn under it cannot show through it at full opacity,
+    // so a renderer may skip those pixels and fill the rectangle without blending. Worked out on
+    // first use.
+    const TexelRect& opaqueCore();
 
     // A renderer's own resource for this texture (for example a GPU texture) and how to free it.
     void setRendererData(void* data, std::function<void(void*)> destroy);
@@ -47,6 +59,8 @@ private:
     int height_ = 0;
     bool decoded_ = false;
     bool opaque_ = false; // known once decoded
+    bool coreKnown_ = false;
+    TexelRect opaqueCore_;
     std::vector<uint8_t> pixels_;
     void* rendererData_ = nullptr;
     std::function<void(void*)> destroyRendererData_;
