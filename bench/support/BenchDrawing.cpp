@@ -139,7 +139,7 @@ std::string DrawingSetup::describe() const {
     }
     if (renderer_) {
         const eng::Size drawn = renderer_->drawnSizeLastFrame(), output = renderer_->outputSize();
-        if (drawn.width < output.width || drawn.height < output.height)
+        if (drawn.width > 0 && (drawn.width < output.width || drawn.height < output.height))
             what +=
                 ", drawn at " + std::to_string(int(drawn.width)) + "x" + std::to_string(int(drawn.height));
     }
