@@ -416,7 +416,7 @@ int largestDifference(const eng::RgbaImage& a, const eng::RgbaImage& b) {
 
 } // namespace
 
-TEST(TextureOpaqueCore, IsTheLargestUprightRectangleOfFullyOpaqueTexels) {
+TEST_F(EngineTest, TheOpaqueCoreIsTheLargestUprightRectangleOfFullyOpaqueTexels) {
     struct Case {
         const char* what;
         int w, h;
@@ -560,6 +560,9 @@ TEST_F(EngineTest, LeavingHiddenPixelsOutNeverChangesWhatIsShown) {
 // The same on OpenGL, where pieces of scaled pictures are cut out too. Needs a display: CTest
 // runs it under Xvfb (Mesa's llvmpipe) when xvfb-run is there.
 TEST_F(EngineTest, LeavingHiddenPixelsOutNeverChangesWhatIsShownOnOpenGl) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "Mesa's drivers keep allocations the leak checker reports as lost";
+#endif
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display";
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     for (unsigned seed = 1; seed <= 16; ++seed) {
