@@ -109,6 +109,8 @@ private:
     void flush(); // hands what the frame has drawn so far to SDL
     void setTarget(float width, float height, float scaleX = 1, float scaleY = 1);
     bool beginReducedFrame(Size output);
+    void clearLater(Color4F colour);
+    void clearNow();
     RgbaImage readCurrentTarget(int width, int height);
 
     SDL_Renderer* renderer_ = nullptr;
@@ -122,6 +124,8 @@ private:
     int requestedWidth_ = 0, requestedHeight_ = 0;
     SDL_Texture* frameTarget_ = nullptr; // the reduced-resolution frame, when one is drawn
     bool drawingReduced_ = false;
+    bool clearPending_ = false;
+    Color4F clearColour_;
     std::unordered_set<Texture2D*> uploaded_;
 
     struct BatchVertex {

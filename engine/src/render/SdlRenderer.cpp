@@ -229,9 +229,21 @@ void SdlRenderer::beginFrame(Color4F clearColor) {
     pixelsFilled_ = pixelsBlended_ = 0;
     Size output = outputSize();
     if (!beginReducedFrame(output)) setTarget(output.width, output.height);
+    clearLater(clearColor);
+}
+
+// The target is cleared when the frame goes to SDL, and not at all when opaque pictures cover it.
+void SdlRenderer::clearLater(Color4F colour) {
+    clearPending_ = true;
+    clearColour_ = colour;
+}
+
+void SdlRenderer::clearNow() {
+    if (!clearPending_) return;
+    clearPending_ = false;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, toByte(clearColor.r), toByte(clearColor.g), toByte(clearColor.b),
-                           toByte(clearColor.a));
+    SDL_SetRenderDrawColor(renderer_, toByte(clearColour_.r), toByte(clearColour_.g), toByte(clearColour_.b),
+                           toByte(clearColour_.a));
     SDL_RenderClear(renderer_);
 }
 
@@ -345,10 +357,7 @@ RgbaImage SdlRenderer::renderNodeOffscreen(Node* node, int width, int height, Co
         return fail(std::string("cannot draw off-screen: ") + SDL_GetError());
     }
     setTarget(float(width), float(height));
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, toByte(clearColor.r), toByte(clearColor.g), toByte(clearColor.b),
-                           toByte(clearColor.a));
-    SDL_RenderClear(renderer_);
+    clearLater(clearColor);
     Node* parent = node->getParent();
     node->visit(*this, parent ? parent->nodeToWorldTransform() : AffineTransform::identity());
     RgbaImage image = readCurrentTarget(width, height);

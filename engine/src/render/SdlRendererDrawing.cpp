@@ -382,10 +382,20 @@ void SdlRenderer::findVisibleParts() {
 }
 
 void SdlRenderer::flush() {
-    if (items_.empty()) return;
+    if (items_.empty()) {
+        clearNow();
+        return;
+    }
     if (skipsHiddenPixels_) {
         findVisibleParts();
+        // Nothing of the clear colour would show.
+        const PixelRect target{0, 0, targetWidth_, flipHeight_};
+        if (std::any_of(occluders_.begin(), occluders_.end(),
+                        [&](const PixelRect& o) { return o.contains(target); }))
+            clearPending_ = false;
+        clearNow();
     } else {
+        clearNow();
         parts_.clear();
         partRanges_.assign(items_.size() * 2, 0);
         for (size_t i = 0; i < items_.size(); ++i) {
