@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -557,26 +558,32 @@ TEST_F(EngineTest, LeavingHiddenPixelsOutNeverChangesWhatIsShown) {
     }
 }
 
-// The same on OpenGL, where pieces of scaled pictures are cut out too. Needs a display: CTest
-// runs it under Xvfb (Mesa's llvmpipe) when xvfb-run is there.
+// The same on OpenGL, where pieces of scaled pictures are cut out too. Needs a display and OpenGL:
+// without them it is skipped, unless PAWVELLA_REQUIRE_OPENGL is set (CTest runs it that way under
+// Xvfb, Mesa's llvmpipe, when xvfb-run is there).
 TEST_F(EngineTest, LeavingHiddenPixelsOutNeverChangesWhatIsShownOnOpenGl) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "Mesa's drivers keep allocations the leak checker reports as lost";
 #endif
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display";
+    const bool required = std::getenv("PAWVELLA_REQUIRE_OPENGL") != nullptr;
+    auto unavailable = [&](const std::string& why) {
+        if (required) ADD_FAILURE() << why;
+        return why;
+    };
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << unavailable(std::string("no display: ") + SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     for (unsigned seed = 1; seed <= 16; ++seed) {
         std::mt19937 random(seed);
         const int w = 160 + int(random() % 200), h = 160 + int(random() % 200);
         SDL_Window* window = SDL_CreateWindow("test", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
+        if (!window) GTEST_SKIP() << unavailable(std::string("no OpenGL window: ") + SDL_GetError());
         {
             auto owned = eng::SdlRenderer::createForWindow(window, false);
-            ASSERT_NE(owned, nullptr);
-            if (owned->driverName() != "opengl") {
-                eng::Director::instance().setRenderer(nullptr);
+            if (!owned || owned->driverName() != "opengl") {
+                owned.reset();
                 SDL_DestroyWindow(window);
-                GTEST_SKIP() << "no OpenGL renderer";
+                GTEST_SKIP() << unavailable("no OpenGL renderer");
             }
             eng::SdlRenderer* renderer = owned.get();
             renderer->setKeepsFrameCopy(true);
