@@ -1,11 +1,11 @@
 // Frame cost: the time one frame of the real game takes on each screen at its busiest, at two
 // window sizes, with nothing drawn, with the headless software renderer and with OpenGL in a
-// hidden window (run under Xvfb: Mesa's llvmpipe); drawn as the desktop host draws (at the
-// canvas size, stretched, when the window is larger) and, for the larger window, at every pixel
-// ("-full"). The screens are reached by playing through
-// touches with nothing drawn; then the renderer is attached, two frames upload the pictures, and a
-// fixed run of 1/60 s frames is measured. Time is wall-clock per frame; CPU is the whole process's
-// (the rasteriser's threads included).
+// hidden window (run under Xvfb: Mesa's llvmpipe); drawn as the desktop host draws (at the canvas
+// size, stretched, when the window is larger) and, for the larger window, at every pixel
+// ("-full"). The screens are reached by playing through touches with nothing drawn; then the
+// renderer is attached, two frames upload the pictures, and a fixed run of 1/60 s frames is
+// measured. Time is wall-clock per frame; CPU is the whole process's (the rasteriser's threads
+// included).
 #include "BenchDrawing.h"
 #include "BusyScreens.h"
 

@@ -26,10 +26,6 @@ const char* drawingName(Drawing drawing) {
     return "?";
 }
 
-const char* resolutionName(Resolution resolution) {
-    return resolution == Resolution::Full ? "full" : "as the host";
-}
-
 std::unique_ptr<HiddenGlWindow> HiddenGlWindow::open(int width, int height, std::string& failure) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         failure = std::string("no display: ") + SDL_GetError();

@@ -19,7 +19,6 @@ const char* drawingName(Drawing drawing);
 // stretched, when the CPU fills the pixels - which both of these renderers do), or every pixel of
 // the window.
 enum class Resolution { AsTheHost, Full };
-const char* resolutionName(Resolution resolution);
 
 // A hidden window with SDL's OpenGL renderer, without vsync. Destroy the renderer (take it from
 // the director) before the window goes.
