@@ -145,6 +145,7 @@ private:
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the rect on the target (y down)
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0; // texture coordinates at (x0, y0) and (x1, y1)
         uint8_t r = 255, g = 255, b = 255, a = 255;
+        PixelRect opaque; // the whole pixels it fills with opaque colour, once worked out
     };
     BatchVertex flipped(const Vertex& v) const;
     bool recordRect(Texture2D* texture, BlendMode blend, const Vertex* quad);

@@ -334,7 +334,7 @@ void SdlRenderer::findVisibleParts() {
     parts_.clear();
     occluders_.clear();
     for (size_t i = count; i-- > 0;) {
-        const DrawItem& item = items_[i];
+        DrawItem& item = items_[i];
         const size_t begin = parts_.size();
         if (!item.isRect) {
             bool hidden = false;
@@ -377,7 +377,8 @@ void SdlRenderer::findVisibleParts() {
         }
         partRanges_[i * 2] = begin;
         partRanges_[i * 2 + 1] = parts_.size();
-        addOccluder(opaquePixelsOf(item));
+        item.opaque = opaquePixelsOf(item);
+        addOccluder(item.opaque);
     }
 }
 
@@ -427,7 +428,7 @@ void SdlRenderer::submitRect(const DrawItem& item, size_t firstPart, size_t endP
     PixelRect middle;
     if (skipsHiddenPixels_ && mode == SDL_BLENDMODE_BLEND && (!software_ || item.pixelExact) &&
         PixelRect{item.x0, item.y0, item.x1, item.y1}.area() >= kSmallestSplit)
-        middle = opaquePixelsOf(item);
+        middle = item.opaque;
 
     const float width = item.x1 - item.x0, height = item.y1 - item.y0;
     auto uAt = [&](float x) {
