@@ -178,7 +178,8 @@ bool reachLevelScreen(GameHarness& game, std::string& failure) {
 }
 
 Vec2 levelButtonPoint(int phase) {
-    auto* level = GameHarness::findIn<levelScreen>(eng::Director::instance().getRunningScene());
+    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    auto* level = scene ? scene->findInTree<levelScreen>() : nullptr;
     return level ? centreOf(level->levelButtons[size_t(phase - 1)]) : Vec2();
 }
 
@@ -198,15 +199,16 @@ bool reachBusiest(GameHarness& game, BusyScreen screen, std::string& failure) {
 
 bool isPhaseRunning(int phase) {
     eng::Scene* scene = eng::Director::instance().getRunningScene();
+    if (!scene) return false;
     switch (phase) {
     case 1:
-        return GameHarness::findIn<Phase1Class>(scene) != nullptr;
+        return scene->findInTree<Phase1Class>() != nullptr;
     case 2:
-        return GameHarness::findIn<Phase2Class>(scene) != nullptr;
+        return scene->findInTree<Phase2Class>() != nullptr;
     case 3:
-        return GameHarness::findIn<Phase3Class>(scene) != nullptr;
+        return scene->findInTree<Phase3Class>() != nullptr;
     case 4:
-        return GameHarness::findIn<Phase4Class>(scene) != nullptr;
+        return scene->findInTree<Phase4Class>() != nullptr;
     default:
         return false;
     }

@@ -68,14 +68,10 @@ private:
         for (int i = 0; i < int(seconds * 60 + 0.5); ++i)
             frame();
     }
-    template <class T> static T* findIn(eng::Node* node) {
-        if (!node) return nullptr;
-        if (auto* found = dynamic_cast<T*>(node)) return found;
-        for (eng::Node* child : node->getChildren())
-            if (T* found = findIn<T>(child)) return found;
-        return nullptr;
+    template <class T> T* screen() const {
+        eng::Scene* scene = eng::Director::instance().getRunningScene();
+        return scene ? scene->findInTree<T>() : nullptr;
     }
-    template <class T> T* screen() const { return findIn<T>(eng::Director::instance().getRunningScene()); }
     template <class T> T* waitFor(const char* what, double seconds) {
         for (int i = 0; i < int(seconds * 60); ++i) {
             if (T* found = screen<T>()) return found;

@@ -17,11 +17,6 @@ using eng::Vec2;
 using testing_support::EngineHarness;
 using testing_support::GameHarness;
 
-int praiseCount(EngineHarness& h) {
-    return h.audio().effectCount("awesome .mp3") + h.audio().effectCount("good 1 .mp3") +
-           h.audio().effectCount("good choice .mp3");
-}
-
 size_t sticksIn(Common_Bg_View* paw) {
     size_t n = 0;
     for (eng::Node* child : paw->getChildren())

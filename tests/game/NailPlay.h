@@ -33,6 +33,12 @@ inline Vec2 authored(Vec2 p) {
     return {p.x * sx(), p.y * sy()};
 }
 
+// Praise voices the nail-art and decoration steps choose from, counted together.
+inline int praiseCount(testing_support::EngineHarness& h) {
+    return h.audio().effectCount("awesome .mp3") + h.audio().effectCount("good 1 .mp3") +
+           h.audio().effectCount("good choice .mp3");
+}
+
 // The node's box in window coordinates.
 inline eng::Rect worldBox(const eng::Node* node) {
     return node->getParent()->nodeToWorldTransform().applyToRect(node->getBoundingBox());

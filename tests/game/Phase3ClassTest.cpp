@@ -20,11 +20,6 @@ using eng::Vec2;
 using testing_support::EngineHarness;
 using testing_support::GameHarness;
 
-int praiseCount(EngineHarness& h) {
-    return h.audio().effectCount("awesome .mp3") + h.audio().effectCount("good 1 .mp3") +
-           h.audio().effectCount("good choice .mp3");
-}
-
 class Phase3Test : public ::testing::Test {
 protected:
     void SetUp() override {

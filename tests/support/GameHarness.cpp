@@ -50,12 +50,7 @@ void GameHarness::skipSplash() {
 void GameHarness::gotoScene(eng::Scene* scene) {
     if (!launched_)
         ADD_FAILURE() << "gotoScene before launch: the scene was built without the game's scene rules";
-    eng::Director& director = eng::Director::instance();
-    if (director.getRunningScene())
-        director.replaceScene(scene);
-    else
-        director.runWithScene(scene);
-    frame();
+    runScene(scene);
 }
 
 } // namespace testing_support

@@ -62,16 +62,11 @@ public:
 
     eng::Scene* runningScene() const { return eng::Director::instance().getRunningScene(); }
     // The first node of type T in the running scene (depth first, the scene itself included).
-    template <class T> T* screen() const { return findIn<T>(runningScene()); }
-    template <class T> bool runningSceneHas() const { return screen<T>() != nullptr; }
-
-    template <class T> static T* findIn(eng::Node* node) {
-        if (!node) return nullptr;
-        if (auto* found = dynamic_cast<T*>(node)) return found;
-        for (eng::Node* child : node->getChildren())
-            if (T* found = findIn<T>(child)) return found;
-        return nullptr;
+    template <class T> T* screen() const {
+        eng::Scene* scene = runningScene();
+        return scene ? scene->findInTree<T>() : nullptr;
     }
+    template <class T> bool runningSceneHas() const { return screen<T>() != nullptr; }
 
 private:
     void startGameAfresh();

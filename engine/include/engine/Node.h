@@ -42,6 +42,13 @@ public:
     void reorderChild(Node* child, int zOrder);
     // Counts this node and every descendant.
     size_t countNodesInTree() const;
+    // The first node of class T in this subtree, depth first in drawing order, this node included.
+    template <class T> T* findInTree() {
+        if (auto* found = dynamic_cast<T*>(this)) return found;
+        for (Node* child : children_)
+            if (T* found = child->findInTree<T>()) return found;
+        return nullptr;
+    }
 
     // Geometry (in the parent's coordinates unless stated)
     void setPosition(Vec2 position);
