@@ -4,11 +4,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace eng {
@@ -61,42 +63,68 @@ void FileUtils::setWritablePath(std::string directory) {
     writablePath_ = std::move(directory);
 }
 
+FileSystemCalls& fileSystemCalls() {
+    static FileSystemCalls calls{::write, ::fsync, ::rename};
+    return calls;
+}
+
+namespace {
+
+// Makes the folder's list of names durable (a new file, a rename). False if the folder cannot be
+// opened or synced.
+bool syncFolder(const std::string& directory) {
+    int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool synced = fileSystemCalls().fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+} // namespace
+
 bool writeFileAtomically(const std::string& path, const std::string& contents, std::string* error) {
+    const FileSystemCalls& calls = fileSystemCalls();
+    std::string temporary = path + ".tmp-XXXXXX";
     auto fail = [&](const char* what) {
         if (error) *error = std::string(what) + ": " + std::strerror(errno);
         return false;
     };
-    std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    auto failAndRemove = [&](const char* what) {
+        int saved = errno;
+        ::unlink(temporary.c_str());
+        errno = saved;
+        return fail(what);
+    };
+    // A name of its own, so another process writing the same file at the same time never writes
+    // into this one.
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return fail("open");
+    ::fchmod(fd, 0644);
     size_t written = 0;
     while (written < contents.size()) {
-        ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
+        ssize_t n = calls.write(fd, contents.data() + written, contents.size() - written);
         if (n < 0) {
             if (errno == EINTR) continue;
+            int saved = errno;
             ::close(fd);
-            ::unlink(temporary.c_str());
-            return fail("write");
+            errno = saved;
+            return failAndRemove("write");
         }
         written += size_t(n);
     }
-    if (::fsync(fd) != 0) {
+    if (calls.fsync(fd) != 0) {
+        int saved = errno;
         ::close(fd);
-        ::unlink(temporary.c_str());
-        return fail("fsync");
+        errno = saved;
+        return failAndRemove("fsync");
     }
-    ::close(fd);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return fail("rename");
-    }
-    // Make the rename itself durable.
+    if (::close(fd) != 0) return failAndRemove("close");
     std::string directory = fs::path(path).parent_path().string();
-    int dirFd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    // The temporary file's name is on disk before it replaces the old one...
+    if (!syncFolder(directory)) return failAndRemove("sync folder");
+    if (calls.rename(temporary.c_str(), path.c_str()) != 0) return failAndRemove("rename");
+    // ...and the rename itself is on disk before the write counts as done.
+    if (!syncFolder(directory)) return fail("sync folder after rename");
     return true;
 }
 

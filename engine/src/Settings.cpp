@@ -3,7 +3,12 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -11,6 +16,101 @@
 namespace eng {
 
 // The file is a JSON object of typed values: {"format": 1, "values": {"key": {"int": 3}, ...}}.
+
+namespace {
+
+using Json = nlohmann::json;
+using Value = std::variant<bool, int, float>;
+using Values = std::map<std::string, Value>;
+
+constexpr const char* kTag = "settings";
+
+// The int nearest to `number` (rounded, and held to the int range).
+int nearestInt(double number) {
+    if (number >= double(INT_MAX)) return INT_MAX;
+    if (number <= double(INT_MIN)) return INT_MIN;
+    return int(std::lround(number));
+}
+
+float nearestFloat(double number) {
+    return float(std::clamp(number, double(-FLT_MAX), double(FLT_MAX)));
+}
+
+// One stored entry: {"bool": true}, {"int": 3} or {"float": 0.9}. Empty, with `problem` set, if the
+// entry cannot be read as any of them.
+std::optional<Value> readEntry(const Json& entry, std::string& problem) {
+    if (!entry.is_object() || entry.size() != 1) {
+        problem = "not one typed value";
+        return std::nullopt;
+    }
+    const std::string& type = entry.begin().key();
+    const Json& stored = entry.begin().value();
+    if (type == "bool" && stored.is_boolean()) return stored.get<bool>();
+    if (type == "int" && stored.is_number_unsigned()) {
+        const uint64_t number = stored.get<uint64_t>();
+        if (number > uint64_t(INT_MAX)) problem = "too large; read as " + std::to_string(INT_MAX);
+        return number > uint64_t(INT_MAX) ? INT_MAX : int(number);
+    }
+    if (type == "int" && stored.is_number_integer()) {
+        const int64_t number = stored.get<int64_t>();
+        if (number < int64_t(INT_MIN)) problem = "too small; read as " + std::to_string(INT_MIN);
+        return number < int64_t(INT_MIN) ? INT_MIN : int(number);
+    }
+    if (type == "int" && stored.is_number()) return nearestInt(stored.get<double>());
+    if (type == "float" && stored.is_number()) return nearestFloat(stored.get<double>());
+    problem = "\"" + type + "\" holding " + stored.dump();
+    return std::nullopt;
+}
+
+struct ReadFile {
+    Values values;
+    bool everyEntryRead = true;
+};
+
+// Reads a whole settings file. Empty, with `problem` set, if it is not a settings file at all.
+// Each entry is read on its own: a damaged one is dropped with a log line and the rest are kept.
+std::optional<ReadFile> readSettingsText(const std::string& text, const std::string& path,
+                                         std::string& problem) {
+    Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        problem = "not a JSON object";
+        return std::nullopt;
+    }
+    auto values = doc.find("values");
+    if (values == doc.end() || !values->is_object()) {
+        problem = "no \"values\" object";
+        return std::nullopt;
+    }
+    ReadFile file;
+    for (const auto& [key, entry] : values->items()) {
+        std::string entryProblem;
+        std::optional<Value> value = readEntry(entry, entryProblem);
+        if (value) file.values[key] = *value;
+        if (!value) file.everyEntryRead = false;
+        if (!entryProblem.empty())
+            logf(LogLevel::Warning, kTag, "settings file %s: \"%s\" %s %s", path.c_str(), key.c_str(),
+                 value ? "is" : "dropped:", entryProblem.c_str());
+    }
+    return file;
+}
+
+enum class FileState { Missing, Unreadable, Read };
+
+FileState readWholeFile(const std::string& path, std::string& text, std::string& problem) {
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (errno == ENOENT) return FileState::Missing;
+        problem = std::strerror(errno ? errno : EIO);
+        return FileState::Unreadable;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return FileState::Read;
+}
+
+} // namespace
 
 Settings& Settings::instance() {
     static Settings settings;
@@ -25,40 +125,48 @@ std::string Settings::filePath() const {
     return FileUtils::instance().writablePath() + kFileName;
 }
 
-void Settings::load() {
-    if (loaded_) return;
-    loaded_ = true;
+bool Settings::open() {
+    const std::string& folder = FileUtils::instance().writablePath();
+    if (folder.empty()) return false; // the host has not said where its files go yet
+    const std::string path = filePath();
+    if (path == openedPath_) return true;
+
+    // What was set before the folder was known is newer than what is stored.
+    Values setEarlier = openedPath_.empty() ? std::move(values_) : Values();
+    openedPath_ = path;
     values_.clear();
-    std::ifstream in(filePath(), std::ios::binary);
-    if (!in) return; // no file yet: every key reads as its default
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        nlohmann::json doc = nlohmann::json::parse(buffer.str());
-        const nlohmann::json& values = doc.at("values");
-        if (!values.is_object()) throw std::runtime_error("values is not an object");
-        std::map<std::string, Value> parsed;
-        for (auto it = values.begin(); it != values.end(); ++it) {
-            const nlohmann::json& v = it.value();
-            if (v.contains("bool") && v["bool"].is_boolean())
-                parsed[it.key()] = v["bool"].get<bool>();
-            else if (v.contains("int") && v["int"].is_number_integer())
-                parsed[it.key()] = v["int"].get<int>();
-            else if (v.contains("float") && v["float"].is_number())
-                parsed[it.key()] = v["float"].get<float>();
-            else
-                throw std::runtime_error("bad value for key " + it.key());
-        }
-        values_ = std::move(parsed);
-    } catch (const std::exception& e) {
-        logf(LogLevel::Warning, "settings", "settings file %s is damaged (%s); using defaults",
-             filePath().c_str(), e.what());
-        values_.clear();
+    notUnderstood_.reset();
+    unreadable_ = false;
+
+    std::string text, problem;
+    std::optional<ReadFile> stored;
+    FileState state = readWholeFile(path, text, problem);
+    if (state == FileState::Read) {
+        stored = readSettingsText(text, path, problem);
+        if (!stored || !stored->everyEntryRead) notUnderstood_ = text;
     }
+    if (state == FileState::Unreadable) unreadable_ = true;
+    if (state != FileState::Missing && !stored) {
+        std::string backupText, backupProblem;
+        std::optional<ReadFile> backup;
+        const std::string backupPath = folder + kBackupName;
+        if (readWholeFile(backupPath, backupText, backupProblem) == FileState::Read)
+            backup = readSettingsText(backupText, backupPath, backupProblem);
+        logf(LogLevel::Warning, kTag, "settings file %s cannot be read (%s); %s%s", path.c_str(),
+             problem.c_str(), backup ? "using the backup " : "using defaults",
+             backup ? backupPath.c_str() : (unreadable_ ? "; it is left as it is" : ""));
+        stored = std::move(backup);
+    }
+    if (stored) values_ = std::move(stored->values);
+
+    unsaved_ = !setEarlier.empty();
+    for (auto& [key, value] : setEarlier)
+        values_[key] = value;
+    return true;
 }
 
 bool Settings::getBool(const std::string& key, bool fallback) {
-    load();
+    open();
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
     if (auto* b = std::get_if<bool>(&it->second)) return *b;
@@ -67,16 +175,17 @@ bool Settings::getBool(const std::string& key, bool fallback) {
 }
 
 int Settings::getInt(const std::string& key, int fallback) {
-    load();
+    open();
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
     if (auto* i = std::get_if<int>(&it->second)) return *i;
     if (auto* b = std::get_if<bool>(&it->second)) return *b ? 1 : 0;
+    if (auto* f = std::get_if<float>(&it->second)) return std::isfinite(*f) ? nearestInt(*f) : fallback;
     return fallback;
 }
 
 float Settings::getFloat(const std::string& key, float fallback) {
-    load();
+    open();
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
     if (auto* f = std::get_if<float>(&it->second)) return *f;
@@ -85,28 +194,65 @@ float Settings::getFloat(const std::string& key, float fallback) {
 }
 
 void Settings::setBool(const std::string& key, bool value) {
-    load();
+    open();
     values_[key] = value;
+    unsaved_ = true;
 }
 
 void Settings::setInt(const std::string& key, int value) {
-    load();
+    open();
     values_[key] = value;
+    unsaved_ = true;
 }
 
 void Settings::setFloat(const std::string& key, float value) {
-    load();
+    open();
     values_[key] = value;
+    unsaved_ = true;
 }
 
 bool Settings::hasKey(const std::string& key) {
-    load();
+    open();
     return values_.count(key) != 0;
 }
 
 bool Settings::flush() {
-    load();
-    nlohmann::json values = nlohmann::json::object();
+    if (!open()) {
+        logf(LogLevel::Warning, kTag,
+             "no writable folder yet: settings wait in memory until the host gives one");
+        return false;
+    }
+    if (!writeFile()) {
+        ++failedFlushes_;
+        unsaved_ = true;
+        return false;
+    }
+    unsaved_ = false;
+    return true;
+}
+
+bool Settings::writeFile() {
+    const std::string path = filePath();
+    if (unreadable_) {
+        logf(LogLevel::Error, kTag,
+             "cannot write settings file %s: it could not be read, so it is not replaced", path.c_str());
+        return false;
+    }
+    const std::string folder = FileUtils::instance().writablePath();
+    std::string error;
+    if (notUnderstood_) {
+        const std::string copyPath = folder + kDamagedCopyName;
+        if (!writeFileAtomically(copyPath, *notUnderstood_, &error)) {
+            logf(LogLevel::Error, kTag,
+                 "cannot write settings file %s: no copy of the damaged one could be kept (%s)", path.c_str(),
+                 error.c_str());
+            return false;
+        }
+        logf(LogLevel::Info, kTag, "the damaged settings file is kept as %s", copyPath.c_str());
+        notUnderstood_.reset();
+    }
+
+    Json values = Json::object();
     for (const auto& [key, value] : values_) {
         if (auto* b = std::get_if<bool>(&value))
             values[key] = {{"bool", *b}};
@@ -115,13 +261,16 @@ bool Settings::flush() {
         else if (auto* f = std::get_if<float>(&value))
             values[key] = {{"float", std::isfinite(*f) ? double(*f) : 0.0}};
     }
-    nlohmann::json doc = {{"format", 1}, {"values", values}};
-    std::string error;
-    if (!writeFileAtomically(filePath(), doc.dump(1) + "\n", &error)) {
-        logf(LogLevel::Error, "settings", "cannot write settings file %s: %s", filePath().c_str(),
-             error.c_str());
+    Json doc = {{"format", 1}, {"values", values}};
+    const std::string contents = doc.dump(1) + "\n";
+    if (!writeFileAtomically(path, contents, &error)) {
+        logf(LogLevel::Error, kTag, "cannot write settings file %s: %s", path.c_str(), error.c_str());
         return false;
     }
+    // The same contents once more, as the copy to fall back on if the file is ever damaged.
+    if (!writeFileAtomically(folder + kBackupName, contents, &error))
+        logf(LogLevel::Warning, kTag, "cannot write the settings backup %s%s: %s", folder.c_str(),
+             kBackupName, error.c_str());
     return true;
 }
 

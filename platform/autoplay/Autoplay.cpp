@@ -368,8 +368,15 @@ private:
 Result playWholeGame(FrameDriver& driver, const Options& options) {
     Player player(driver, options);
     Result result;
+    const int failedFlushesBefore = eng::Settings::instance().failedFlushes();
     try {
         player.play();
+        // Progress that only lives in memory is lost when the app is closed: a failed write is a
+        // failed run even when every screen came.
+        const int failedFlushes = eng::Settings::instance().failedFlushes() - failedFlushesBefore;
+        if (failedFlushes > 0)
+            throw Missed("the game's progress could not be saved (" + std::to_string(failedFlushes) +
+                         " settings writes failed)");
         result.ok = true;
     } catch (const Missed& missed) {
         result.failure = missed.what();

@@ -1,10 +1,12 @@
-// The persistent settings store: defaults, round trips, damaged files, and writes that a killed
-// process cannot tear.
+// The persistent settings store: defaults, round trips, damaged entries and files, a full disk,
+// writes that a killed process cannot tear, and two processes sharing one folder.
 #include "EngineHarness.h"
 
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +24,13 @@ void reopen() {
 
 void writeRaw(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string readRaw(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 } // namespace
@@ -43,25 +52,86 @@ TEST_F(EngineTest, MissingKeysReadAsDefaultsAndFlushedValuesSurviveARestart) {
     EXPECT_FALSE(settings().hasKey("unflushed"));
 }
 
-TEST_F(EngineTest, DamagedFileReadsAsDefaultsWithOneLogLineAndIsRepairedByTheNextFlush) {
+TEST_F(EngineTest, EachStoredEntryIsReadOnItsOwn) {
+    struct Case {
+        const char* entry; // stored for "Completlevel", beside a good "IsLocalAppLanguage"
+        bool kept;         // the entry survives
+        int asInt;         // what the level screen then reads
+        bool logs;         // a line says what was wrong with it
+    };
+    const Case cases[] = {
+        {R"({"int":3})", true, 3, false},
+        {R"({"float":3.0})", true, 3, false},
+        {R"({"int":2.0})", true, 2, false},
+        {R"({"int":99999999999})", true, INT_MAX, true},
+        {R"({"int":-99999999999})", true, INT_MIN, true},
+        {R"({"int":18446744073709551615})", true, INT_MAX, true},
+        {R"({"float":1e300})", true, INT_MAX, false},
+        {R"({"string":"x"})", false, 0, true},
+        {R"({"int":"3"})", false, 0, true},
+        {R"({"bool":1})", false, 0, true},
+        {R"({"int":3,"float":3.0})", false, 0, true},
+        {R"(3)", false, 0, true},
+        {R"(null)", false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        writeRaw(settings().filePath(),
+                 std::string(R"({"format":1,"values":{"Completlevel":)") + c.entry +
+                     R"(,"FutureKey":{"string":"x"},"IsLocalAppLanguage":{"bool":true}}})");
+        reopen();
+        size_t linesBefore = harness().logLines().size();
+        EXPECT_EQ(settings().getInt("Completlevel"), c.asInt);
+        EXPECT_EQ(settings().hasKey("Completlevel"), c.kept);
+        EXPECT_TRUE(settings().getBool("IsLocalAppLanguage")) << "a good entry beside a bad one is kept";
+        EXPECT_FALSE(settings().hasKey("FutureKey"));
+        EXPECT_EQ(harness().logLines().size(), linesBefore + 1 + (c.logs ? 1 : 0))
+            << "one line per bad entry";
+
+        // What was read is what is written back, and the file as it was is kept aside.
+        ASSERT_TRUE(settings().flush());
+        reopen();
+        EXPECT_EQ(settings().getInt("Completlevel"), c.asInt);
+        EXPECT_TRUE(settings().getBool("IsLocalAppLanguage"));
+        EXPECT_TRUE(std::filesystem::exists(harness().writableDir() + "/" + eng::Settings::kDamagedCopyName));
+        std::filesystem::remove(harness().writableDir() + "/" + eng::Settings::kDamagedCopyName);
+    }
+}
+
+TEST_F(EngineTest, UnreadableFileReadsAsTheBackupOrDefaultsAndIsKeptAsideBeforeItIsReplaced) {
     const std::string damaged[] = {"",
                                    "{",
                                    "not json at all",
                                    "{\"values\": 3}",
-                                   "{\"format\":1,\"values\":{\"a\":{\"int\":\"x\"}}}",
+                                   "[1, 2]",
+                                   "{\"format\":1,\"values\":{\"a\":{\"int\":1e999}}}",
                                    std::string("\x00\xff\xfe", 3)};
-    for (const std::string& contents : damaged) {
-        writeRaw(settings().filePath(), contents);
-        reopen();
-        size_t linesBefore = harness().logLines().size();
-        EXPECT_EQ(settings().getInt("Completlevel"), 0);
-        EXPECT_EQ(settings().getInt("Completlevel"), 0);
-        EXPECT_EQ(harness().logLines().size(), linesBefore + 1) << "one log line for: " << contents;
+    const std::string folder = harness().writableDir() + "/";
+    for (bool withBackup : {false, true}) {
+        for (const std::string& contents : damaged) {
+            SCOPED_TRACE(testing::Message() << (withBackup ? "with" : "without") << " backup: " << contents);
+            std::filesystem::remove(folder + eng::Settings::kBackupName);
+            if (withBackup) {
+                settings().setInt("Completlevel", 3);
+                ASSERT_TRUE(settings().flush());
+            }
+            writeRaw(settings().filePath(), contents);
+            reopen();
+            size_t linesBefore = harness().logLines().size();
+            EXPECT_EQ(settings().getInt("Completlevel"), withBackup ? 3 : 0);
+            EXPECT_EQ(settings().getInt("Completlevel"), withBackup ? 3 : 0);
+            EXPECT_EQ(harness().logLines().size(), linesBefore + 1) << "one log line";
 
-        settings().setInt("Completlevel", 2);
-        ASSERT_TRUE(settings().flush());
-        reopen();
-        EXPECT_EQ(settings().getInt("Completlevel"), 2);
+            settings().setBool("IsLocalAppLanguage", true);
+            ASSERT_TRUE(settings().flush());
+            EXPECT_EQ(readRaw(folder + eng::Settings::kDamagedCopyName), contents) << "kept as it was";
+            reopen();
+            EXPECT_EQ(settings().getInt("Completlevel"), withBackup ? 3 : 0);
+            EXPECT_TRUE(settings().getBool("IsLocalAppLanguage")) << "the next flush writes a good file";
+            eng::Settings::reset();
+            std::filesystem::remove(settings().filePath());
+            reopen();
+        }
     }
 }
 
@@ -109,4 +179,179 @@ TEST_F(EngineTest, WriterKilledMidWriteLosesNoValueFlushedBefore) {
         EXPECT_TRUE(settings().getBool("IsLocalAppLanguage")) << "attempt " << attempt;
         EXPECT_EQ(harness().logLines().size(), linesBefore) << "the file was never torn";
     }
+}
+
+TEST_F(EngineTest, NothingIsReadOrWrittenBeforeTheWritableFolderIsKnown) {
+    settings().setInt("Completlevel", 3);
+    settings().setInt("MyMultiLanguageID", 4);
+    ASSERT_TRUE(settings().flush());
+    const std::string stored = readRaw(settings().filePath());
+
+    // A host callback before the host said where its files go: run from an empty working folder.
+    const std::filesystem::path workingFolder = std::filesystem::current_path();
+    const std::string elsewhere = harness().writableDir() + "/elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    std::filesystem::current_path(elsewhere);
+    const std::string folder = harness().writableDir();
+    eng::FileUtils::reset();
+    reopen();
+    settings().setBool("isAdColonyAdAvailable", true);
+    EXPECT_FALSE(settings().flush());
+    EXPECT_TRUE(harness().logged("no writable folder yet"));
+    EXPECT_EQ(settings().getInt("Completlevel"), 0) << "nothing was read";
+    std::filesystem::current_path(workingFolder);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "nothing was written in the working folder";
+    EXPECT_EQ(readRaw(folder + "/" + eng::Settings::kFileName), stored);
+
+    // Once the folder is known, what was set earlier joins what was stored.
+    eng::FileUtils::instance().setWritablePath(folder);
+    EXPECT_EQ(settings().getInt("Completlevel"), 3);
+    EXPECT_TRUE(settings().hasUnsavedChanges());
+    ASSERT_TRUE(settings().flush());
+    reopen();
+    EXPECT_EQ(settings().getInt("Completlevel"), 3);
+    EXPECT_EQ(settings().getInt("MyMultiLanguageID"), 4);
+    EXPECT_TRUE(settings().getBool("isAdColonyAdAvailable"));
+}
+
+namespace {
+
+// Makes every write fail as on a full disk while it lives.
+class FullDisk {
+public:
+    FullDisk() : saved_(eng::fileSystemCalls()) {
+        eng::fileSystemCalls().write = [](int, const void*, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        };
+    }
+    ~FullDisk() { eng::fileSystemCalls() = saved_; }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    eng::FileSystemCalls saved_;
+};
+
+} // namespace
+
+TEST_F(EngineTest, AFullDiskFailsTheFlushKeepsTheLastGoodFileAndTheNextFlushWritesEverything) {
+    settings().setInt("Completlevel", 1);
+    ASSERT_TRUE(settings().flush());
+    const std::string good = readRaw(settings().filePath());
+    {
+        FullDisk full;
+        settings().setInt("Completlevel", 2);
+        EXPECT_FALSE(settings().flush());
+        settings().setBool("IsLocalAppLanguage", true);
+        EXPECT_FALSE(settings().flush());
+    }
+    EXPECT_TRUE(harness().logged("No space left on device"));
+    EXPECT_TRUE(settings().hasUnsavedChanges());
+    EXPECT_EQ(settings().failedFlushes(), 2);
+    EXPECT_EQ(readRaw(settings().filePath()), good) << "the last good file is intact";
+    EXPECT_EQ(readRaw(harness().writableDir() + "/" + eng::Settings::kBackupName), good);
+    for (const auto& entry : std::filesystem::directory_iterator(harness().writableDir()))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << "left behind: " << entry.path();
+
+    ASSERT_TRUE(settings().flush());
+    EXPECT_FALSE(settings().hasUnsavedChanges());
+    reopen();
+    EXPECT_EQ(settings().getInt("Completlevel"), 2);
+    EXPECT_TRUE(settings().getBool("IsLocalAppLanguage"));
+}
+
+namespace {
+
+std::vector<std::string> gFileCalls;
+
+std::string pathOf(int fd) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    std::error_code ec;
+    return std::filesystem::read_symlink(link, ec).string();
+}
+
+} // namespace
+
+TEST_F(EngineTest, ASafeWriteSyncsTheFileAndTheFolderAroundTheRename) {
+    const eng::FileSystemCalls saved = eng::fileSystemCalls();
+    gFileCalls.clear();
+    eng::fileSystemCalls().fsync = [](int fd) {
+        gFileCalls.push_back("fsync " + pathOf(fd));
+        return ::fsync(fd);
+    };
+    eng::fileSystemCalls().rename = [](const char* from, const char* to) {
+        gFileCalls.push_back(std::string("rename ") + from + " " + to);
+        return ::rename(from, to);
+    };
+    const std::string folder = std::filesystem::canonical(harness().writableDir()).string();
+    const std::string path = folder + "/picture.png";
+    ASSERT_TRUE(eng::writeFileAtomically(path, "first"));
+    ASSERT_TRUE(eng::writeFileAtomically(path, "second"));
+    eng::fileSystemCalls() = saved;
+
+    ASSERT_EQ(gFileCalls.size(), 8u);
+    for (size_t write = 0; write < 2; ++write) {
+        const std::string temporary = gFileCalls[write * 4].substr(6);
+        EXPECT_EQ(temporary.rfind(path + ".tmp", 0), 0u) << temporary;
+        EXPECT_EQ(gFileCalls[write * 4 + 1], "fsync " + folder);
+        EXPECT_EQ(gFileCalls[write * 4 + 2], "rename " + temporary + " " + path);
+        EXPECT_EQ(gFileCalls[write * 4 + 3], "fsync " + folder);
+    }
+    EXPECT_NE(gFileCalls[0], gFileCalls[4]) << "every write has a temporary name of its own";
+    EXPECT_EQ(readRaw(path), "second");
+}
+
+TEST_F(EngineTest, TwoProcessesSharingTheFolderLeaveOneWholeFileOfTheLastWriter) {
+    constexpr int kKeys = 40;
+    constexpr int kFlushes = 150;
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    pid_t writers[2];
+    for (int writer = 0; writer < 2; ++writer) {
+        writers[writer] = ::fork();
+        ASSERT_GE(writers[writer], 0);
+        if (writers[writer] == 0) {
+            ::close(start[1]);
+            char go = 0;
+            (void)!::read(start[0], &go, 1);
+            eng::Settings& s = eng::Settings::instance();
+            int failed = 0;
+            for (int round = 0; round < kFlushes; ++round) {
+                for (int k = 0; k < kKeys; ++k)
+                    s.setInt("key" + std::to_string(k), writer * 100000 + round);
+                if (!s.flush()) ++failed;
+            }
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+    }
+    ::close(start[0]);
+    ::close(start[1]); // both writers go
+
+    int readsOfAWholeFile = 0;
+    int status[2] = {-1, -1};
+    bool running = true;
+    while (running) {
+        running = false;
+        for (int writer = 0; writer < 2; ++writer)
+            if (status[writer] == -1 && ::waitpid(writers[writer], &status[writer], WNOHANG) == 0) {
+                status[writer] = -1;
+                running = true;
+            }
+        reopen();
+        if (!settings().hasKey("key0")) continue; // not written yet
+        const int first = settings().getInt("key0");
+        for (int k = 1; k < kKeys; ++k)
+            ASSERT_EQ(settings().getInt("key" + std::to_string(k)), first) << "a file mixed from two writers";
+        ++readsOfAWholeFile;
+    }
+    for (int writer = 0; writer < 2; ++writer)
+        EXPECT_TRUE(WIFEXITED(status[writer]) && WEXITSTATUS(status[writer]) == 0)
+            << "every flush of writer " << writer;
+    EXPECT_FALSE(harness().logged("cannot be read")) << "never a torn file";
+    reopen();
+    const int last = settings().getInt("key0");
+    EXPECT_TRUE(last == kFlushes - 1 || last == 100000 + kFlushes - 1) << last;
+    EXPECT_GT(readsOfAWholeFile, 0);
 }

@@ -5,6 +5,7 @@
 #include "GameState.h"
 #include "mainScreen_nail.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -43,4 +44,19 @@ TEST_F(GameTest, AutoplayFinishesTheGameFromAFreshInstall) {
         EXPECT_TRUE(game().runningSceneHas<mainScreen_nail>());
         EXPECT_EQ(result.milestones, 22) << said;
     }
+}
+
+TEST_F(GameTest, AutoplayReportsProgressThatCouldNotBeSaved) {
+    if (!std::filesystem::is_directory(testing_support::resourceDir())) GTEST_SKIP() << "no asset pack";
+    game().relaunch();
+    const eng::FileSystemCalls working = eng::fileSystemCalls();
+    eng::fileSystemCalls().write = [](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC; // a full disk
+        return -1;
+    };
+    HarnessDriver driver(game());
+    autoplay::Result result = autoplay::playWholeGame(driver, {});
+    eng::fileSystemCalls() = working;
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.failure.find("progress could not be saved"), std::string::npos) << result.failure;
 }

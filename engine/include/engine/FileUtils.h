@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace eng {
@@ -30,8 +31,19 @@ private:
     std::string writablePath_;
 };
 
-// Writes a whole file safely: into a temporary file beside it, flushed to disk, then renamed over
-// the old one, so a crash leaves either the old or the new contents, never a torn file.
+// Writes a whole file safely: into a temporary file beside it with a name no other writer uses,
+// flushed to disk, the folder synced, then renamed over the old one and the folder synced again, so
+// a crash or a power loss leaves either the old or the new contents, never a torn file, and two
+// processes writing the same file at once leave one whole file (the last writer's).
 bool writeFileAtomically(const std::string& path, const std::string& contents, std::string* error = nullptr);
+
+// The system calls a safe write goes through. Tests replace them to watch the order of the calls
+// or to make a write fail the way a full disk does; everything else leaves them alone.
+struct FileSystemCalls {
+    ssize_t (*write)(int fd, const void* data, size_t size);
+    int (*fsync)(int fd);
+    int (*rename)(const char* from, const char* to);
+};
+FileSystemCalls& fileSystemCalls();
 
 } // namespace eng
