@@ -12,7 +12,7 @@ packages=(
   espeak-ng flite sox libsox-fmt-all
   fonts-noto-core fonts-noto-cjk
   openjdk-17-jdk-headless
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri libegl-dev libgles-dev libegl-mesa0
   libsfml-dev hyperfine
 )
 

@@ -3,6 +3,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -192,16 +193,32 @@ const TexelRect& Texture2D::opaqueCore() {
     return opaqueCore_;
 }
 
-void Texture2D::setRendererData(void* data, std::function<void(void*)> destroy) {
-    releaseRendererData();
-    rendererData_ = data;
-    destroyRendererData_ = std::move(destroy);
+void Texture2D::setRendererData(const void* owner, void* data, std::function<void(void*)> destroy) {
+    releaseRendererData(owner);
+    rendererData_.push_back({owner, data, std::move(destroy)});
+}
+
+void* Texture2D::rendererData(const void* owner) const {
+    for (const RendererData& entry : rendererData_)
+        if (entry.owner == owner) return entry.data;
+    return nullptr;
+}
+
+void Texture2D::releaseRendererData(const void* owner) {
+    auto it = std::find_if(rendererData_.begin(), rendererData_.end(),
+                           [owner](const RendererData& entry) { return entry.owner == owner; });
+    if (it == rendererData_.end()) return;
+    RendererData entry = std::move(*it);
+    rendererData_.erase(it);
+    if (entry.destroy) entry.destroy(entry.data);
 }
 
 void Texture2D::releaseRendererData() {
-    if (rendererData_ && destroyRendererData_) destroyRendererData_(rendererData_);
-    rendererData_ = nullptr;
-    destroyRendererData_ = nullptr;
+    // Taken off first: a renderer freeing its data may look at the texture again.
+    std::vector<RendererData> entries = std::move(rendererData_);
+    rendererData_.clear();
+    for (RendererData& entry : entries)
+        if (entry.destroy) entry.destroy(entry.data);
 }
 
 // ---- TextureCache

@@ -245,16 +245,16 @@ TEST_F(RenderTest, PicturesUploadOnceAndSurviveALostRenderer) {
     sprite->setPosition(100, 80);
     scene_->addChild(sprite);
     expectColour(drawFrame(), {100, 80}, {0, 255, 0}, "the picture file, decoded on first draw");
-    void* uploaded = sprite->getTexture()->rendererData();
+    void* uploaded = sprite->getTexture()->rendererData(renderer_);
     ASSERT_NE(uploaded, nullptr);
     drawFrame();
-    EXPECT_EQ(sprite->getTexture()->rendererData(), uploaded) << "uploaded once, then reused";
+    EXPECT_EQ(sprite->getTexture()->rendererData(renderer_), uploaded) << "uploaded once, then reused";
 
     // The graphics context goes away: a new renderer uploads the picture again.
     auto replacement = eng::SdlRenderer::createHeadless(kWidth, kHeight);
     renderer_ = replacement.get();
     eng::Director::instance().setRenderer(std::move(replacement));
-    EXPECT_EQ(sprite->getTexture()->rendererData(), nullptr) << "a dead renderer's data is not kept";
+    EXPECT_FALSE(sprite->getTexture()->hasRendererData()) << "a dead renderer's data is not kept";
     expectColour(drawFrame(), {100, 80}, {0, 255, 0}, "drawn by the new renderer");
     eng::TextureCache::instance().releaseAllRendererData();
     expectColour(drawFrame(), {100, 80}, {0, 255, 0}, "after the cache dropped the uploads");

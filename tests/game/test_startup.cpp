@@ -66,7 +66,7 @@ TEST_F(GameTest, SecondNativeInitKeepsScreenAndStateAndShowsNoSplash) {
     ASSERT_NE(texture, nullptr);
     int released = 0;
     static int token = 0;
-    texture->setRendererData(&token, [&](void*) { ++released; });
+    texture->setRendererData(&token, &token, [&](void*) { ++released; });
     game().host().clear();
     game().audio().clear();
 
@@ -80,7 +80,7 @@ TEST_F(GameTest, SecondNativeInitKeepsScreenAndStateAndShowsNoSplash) {
     EXPECT_TRUE(game().host().records().empty()) << "the launch sequence did not run again";
     EXPECT_TRUE(game().audio().events().empty());
     EXPECT_EQ(released, 1);
-    EXPECT_EQ(texture->rendererData(), nullptr);
+    EXPECT_FALSE(texture->hasRendererData());
     EXPECT_EQ(eng::TextureCache::instance().textureForKey(picture), texture)
         << "the picture itself stays cached";
     EXPECT_EQ(comeToForeground, 1);

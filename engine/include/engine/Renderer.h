@@ -2,6 +2,7 @@
 // (window, off-screen software surface, or none at all) puts them on a surface.
 #pragma once
 
+#include "engine/RgbaImage.h"
 #include "engine/Types.h"
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 namespace eng {
 
+class Node;
 class Texture2D;
 
 struct Vertex {
@@ -30,6 +32,12 @@ public:
     virtual void endFrame() = 0;
     // Size of the drawing surface in pixels.
     virtual Size outputSize() const = 0;
+
+    // Draws `node` (with the transform of its parents, as on screen) into an off-screen target of
+    // `width` × `height` pixels and reads it back (the share picture). An empty image, with
+    // `error` set, on failure or where the renderer cannot draw off-screen.
+    virtual RgbaImage renderNodeOffscreen(Node* node, int width, int height, Color4F clearColor,
+                                          std::string* error = nullptr);
 };
 
 } // namespace eng

@@ -8,6 +8,7 @@
 
 #include "engine/PixelRect.h"
 #include "engine/Renderer.h"
+#include "engine/RgbaImage.h"
 
 #include <memory>
 #include <string>
@@ -20,25 +21,6 @@ struct SDL_Texture;
 struct SDL_Window;
 
 namespace eng {
-
-class Node;
-
-// A picture read back from a renderer: RGBA, 4 bytes per pixel, top row first.
-struct RgbaImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-
-    bool empty() const { return width <= 0 || height <= 0; }
-    // The pixel at (x, y) counted from the top-left corner, as SDL and PNG files count.
-    const uint8_t* atTopLeft(int x, int y) const {
-        return &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
-    }
-    // The pixel at window coordinates (origin bottom-left, y up), as the scene counts.
-    const uint8_t* atWindow(int x, int y) const { return atTopLeft(x, height - 1 - y); }
-    // RGB without alpha, top row first.
-    std::vector<uint8_t> toRgb() const;
-};
 
 class SdlRenderer : public Renderer {
 public:
@@ -67,7 +49,7 @@ public:
     // `width` × `height` pixels on this renderer and reads it back. An empty image, with `error`
     // set, on failure.
     RgbaImage renderNodeOffscreen(Node* node, int width, int height, Color4F clearColor,
-                                  std::string* error = nullptr);
+                                  std::string* error = nullptr) override;
 
     // Draws each frame at no more than `width` × `height` pixels into an off-screen target and
     // stretches that over the output once, before it is shown. Where the pixels are filled by the
@@ -175,8 +157,6 @@ private:
     int batchMode_ = 0;
     int drawCalls_ = 0;
     int drawCallsLastFrame_ = 0;
-
-    friend struct RendererTextures;
 };
 
 } // namespace eng

@@ -1,6 +1,6 @@
 // Textures: pictures loaded from PNG files. The size is read from the file header at once; the
 // pixels are decoded when something first needs them (drawing), so logic-only runs stay fast.
-// A renderer may keep its own copy of the pixels on the texture through `rendererData`.
+// Each renderer may keep its own copy of the pixels on the texture through `rendererData`.
 #pragma once
 
 #include "engine/Ref.h"
@@ -43,10 +43,14 @@ public:
     // first use.
     const TexelRect& opaqueCore();
 
-    // A renderer's own resource for this texture (for example a GPU texture) and how to free it.
-    void setRendererData(void* data, std::function<void(void*)> destroy);
-    void* rendererData() const { return rendererData_; }
+    // A renderer's own resource for this texture (for example a GPU texture) and how to free it,
+    // one for each renderer (`owner`) that drew the picture. Setting it again frees the old one.
+    void setRendererData(const void* owner, void* data, std::function<void(void*)> destroy);
+    void* rendererData(const void* owner) const;
+    void releaseRendererData(const void* owner);
+    // Frees every renderer's resource.
     void releaseRendererData();
+    bool hasRendererData() const { return !rendererData_.empty(); }
 
 private:
     friend class TextureCache;
@@ -62,8 +66,12 @@ private:
     bool coreKnown_ = false;
     TexelRect opaqueCore_;
     std::vector<uint8_t> pixels_;
-    void* rendererData_ = nullptr;
-    std::function<void(void*)> destroyRendererData_;
+    struct RendererData {
+        const void* owner;
+        void* data;
+        std::function<void(void*)> destroy;
+    };
+    std::vector<RendererData> rendererData_;
 };
 
 class TextureCache {

@@ -7,6 +7,11 @@
 
 namespace eng {
 
+RgbaImage Renderer::renderNodeOffscreen(Node*, int, int, Color4F, std::string* error) {
+    if (error) *error = "this renderer cannot draw off-screen";
+    return {};
+}
+
 bool renderNodeToPng(Node* node, int width, int height, const std::string& path, std::string* error) {
     std::string problem;
     auto fail = [&](const std::string& message) {
@@ -16,14 +21,17 @@ bool renderNodeToPng(Node* node, int width, int height, const std::string& path,
     };
     if (!node) return fail("nothing to draw");
     if (path.empty()) return fail("no file name");
-    // Draw with the window's own renderer when it is one of ours (same look, pictures already
-    // uploaded); a process without one (tests, a host that draws elsewhere) gets a software
-    // renderer for the moment.
+    // Draw with the installed renderer (same look, pictures already uploaded); a process without
+    // one (tests, a host that draws elsewhere), or one whose renderer cannot draw off-screen, gets
+    // a software renderer for the moment.
     const Color4F opaqueBlack{0, 0, 0, 1};
     RgbaImage image;
-    if (auto* current = dynamic_cast<SdlRenderer*>(Director::instance().renderer())) {
+    if (Renderer* current = Director::instance().renderer()) {
         image = current->renderNodeOffscreen(node, width, height, opaqueBlack, &problem);
-    } else {
+        if (image.empty())
+            logf(LogLevel::Warning, "render", "drawing the picture in software: %s", problem.c_str());
+    }
+    if (image.empty()) {
         auto temporary = SdlRenderer::createHeadless(width, height);
         if (!temporary)
             return fail("cannot make a " + std::to_string(width) + " x " + std::to_string(height) +

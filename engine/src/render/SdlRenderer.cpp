@@ -17,33 +17,6 @@ namespace eng {
 // SDL_RenderGeometryRaw reads our batch with strides; keep the layout the one it expects.
 static_assert(sizeof(SDL_Color) == 4);
 
-// What a texture keeps for the renderers that drew it: one SDL texture per renderer (the window's,
-// and for a moment an off-screen one).
-struct RendererTextures {
-    static constexpr uint32_t kMagic = 0x53444c54; // tells our data from anything else stored there
-    struct Entry {
-        SdlRenderer* owner;
-        SDL_Texture* texture;
-    };
-    uint32_t magic = kMagic;
-    std::vector<Entry> entries;
-
-    static RendererTextures* of(Texture2D* texture) {
-        auto* data = static_cast<RendererTextures*>(texture->rendererData());
-        return data && data->magic == kMagic ? data : nullptr;
-    }
-};
-
-std::vector<uint8_t> RgbaImage::toRgb() const {
-    std::vector<uint8_t> rgb(size_t(std::max(0, width)) * size_t(std::max(0, height)) * 3);
-    for (size_t i = 0, n = rgb.size() / 3; i < n; ++i) {
-        rgb[i * 3] = pixels[i * 4];
-        rgb[i * 3 + 1] = pixels[i * 4 + 1];
-        rgb[i * 3 + 2] = pixels[i * 4 + 2];
-    }
-    return rgb;
-}
-
 namespace {
 
 uint8_t toByte(float value) {
@@ -125,16 +98,8 @@ void SdlRenderer::releaseUploadedTextures() {
     }
     std::vector<Texture2D*> textures(uploaded_.begin(), uploaded_.end());
     uploaded_.clear();
-    for (Texture2D* texture : textures) {
-        RendererTextures* data = RendererTextures::of(texture);
-        if (!data) continue;
-        std::erase_if(data->entries, [&](const RendererTextures::Entry& entry) {
-            if (entry.owner != this) return false;
-            SDL_DestroyTexture(entry.texture);
-            return true;
-        });
-        if (data->entries.empty()) texture->releaseRendererData();
-    }
+    for (Texture2D* texture : textures)
+        texture->releaseRendererData(this);
 }
 
 std::string SdlRenderer::driverName() const {
@@ -172,9 +137,7 @@ Size SdlRenderer::outputSize() const {
 // ---- Textures
 
 SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
-    if (RendererTextures* data = RendererTextures::of(texture))
-        for (const RendererTextures::Entry& entry : data->entries)
-            if (entry.owner == this) return entry.texture;
+    if (void* uploaded = texture->rendererData(this)) return static_cast<SDL_Texture*>(uploaded);
 
     const int w = texture->pixelsWide(), h = texture->pixelsHigh();
     if (w <= 0 || h <= 0) return nullptr;
@@ -202,19 +165,10 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         SDL_RenderGeometry(renderer_, nullptr, nothing, 3, nullptr, 0);
     }
 
-    RendererTextures* data = RendererTextures::of(texture);
-    if (!data) {
-        data = new RendererTextures();
-        texture->setRendererData(data, [texture](void* raw) {
-            auto* owned = static_cast<RendererTextures*>(raw);
-            for (const RendererTextures::Entry& entry : owned->entries) {
-                entry.owner->forgetTexture(texture);
-                SDL_DestroyTexture(entry.texture);
-            }
-            delete owned;
-        });
-    }
-    data->entries.push_back({this, sdlTexture});
+    texture->setRendererData(this, sdlTexture, [this, texture](void* uploaded) {
+        forgetTexture(texture);
+        SDL_DestroyTexture(static_cast<SDL_Texture*>(uploaded));
+    });
     uploaded_.insert(texture);
     return sdlTexture;
 }

@@ -1,0 +1,508 @@
+#include "engine/GlesRenderer.h"
+
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Texture.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace eng {
+
+namespace {
+
+// Quads per draw call. Measured with bench_sprites on Mesa's llvmpipe (two threads): see
+// setMostQuadsPerDrawCall's figures in the performance write-up.
+constexpr int kDefaultMostQuadsPerDrawCall = 170;
+
+// Indices are 16-bit (all that OpenGL ES 2.0 and WebGL 1 promise), counted from each draw
+// call's first vertex, so one call reaches at most this many vertices.
+constexpr size_t kMostVerticesPerCall = 65536;
+
+enum Attribute : GLuint { kPosition = 0, kTexCoord = 1, kColour = 2 };
+
+// GLSL ES 1.00; without a #version line a desktop GL 2.1 context reads it as GLSL 1.10, which
+// knows the same words but no precision statements.
+const char* const kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_colour;
+uniform vec4 u_transform;
+varying vec2 v_texCoord;
+varying vec4 v_colour;
+void main() {
+    v_texCoord = a_texCoord;
+    v_colour = a_colour;
+    gl_Position = vec4(a_position * u_transform.xy + u_transform.zw, 0.0, 1.0);
+}
+)";
+
+// Texture coordinates of large pictures need more than half floats.
+const char* const kFragmentShader = R"(
+#ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+#endif
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+varying vec4 v_colour;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_colour;
+}
+)";
+
+GLuint compileShader(GLenum kind, const char* source) {
+    GLuint shader = glCreateShader(kind);
+    if (!shader) return 0;
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled != GL_TRUE) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        logf(LogLevel::Error, "render", "cannot compile the %s shader: %s",
+             kind == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// Where a picture's GL texture lives, and in which context it was made.
+struct UploadedTexture {
+    GLuint name = 0;
+    uint32_t generation = 0;
+};
+
+bool sameVertex(const Vertex& a, const Vertex& b) {
+    return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v && a.r == b.r && a.g == b.g && a.b == b.b &&
+           a.a == b.a;
+}
+
+void setTextureParameters() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+} // namespace
+
+// ---- Creation and the context's objects
+
+std::unique_ptr<GlesRenderer> GlesRenderer::create(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        logf(LogLevel::Error, "render", "cannot draw a %d x %d scene", width, height);
+        return nullptr;
+    }
+    if (!glGetString(GL_VERSION)) {
+        logMessage(LogLevel::Error, "render", "no OpenGL context is current to draw into");
+        return nullptr;
+    }
+    std::unique_ptr<GlesRenderer> renderer(new GlesRenderer());
+    renderer->setOutputSize(width, height);
+    renderer->setMostQuadsPerDrawCall(kDefaultMostQuadsPerDrawCall);
+    if (!renderer->makeObjects()) return nullptr;
+    logf(LogLevel::Info, "render", "drawing with OpenGL ES 2 on %s", renderer->deviceName_.c_str());
+    return renderer;
+}
+
+GlesRenderer::~GlesRenderer() {
+    // The pictures' textures first (they check the context is still the one they were made in).
+    std::vector<Texture2D*> textures(uploaded_.begin(), uploaded_.end());
+    for (Texture2D* texture : textures)
+        texture->releaseRendererData(this);
+    if (ready_) {
+        glDeleteProgram(program_);
+        glDeleteBuffers(1, &vertexBuffer_);
+        glDeleteBuffers(1, &indexBuffer_);
+        glDeleteTextures(1, &whiteTexture_);
+    }
+}
+
+bool GlesRenderer::makeObjects() {
+    auto fail = [&](const char* why) {
+        logf(LogLevel::Error, "render", "cannot draw with OpenGL ES 2: %s", why);
+        forgetObjects();
+        return false;
+    };
+    if (!glGetString(GL_VERSION)) return fail("no context is current");
+    const auto* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    deviceName_ = device ? device : "an unknown device";
+
+    GLuint vertexShader = compileShader(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fragmentShader = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vertexShader || !fragmentShader) {
+        glDeleteShader(vertexShader);
+        glDeleteShader(fragmentShader);
+        return fail("the shaders do not compile");
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vertexShader);
+    glAttachShader(program_, fragmentShader);
+    glBindAttribLocation(program_, kPosition, "a_position");
+    glBindAttribLocation(program_, kTexCoord, "a_texCoord");
+    glBindAttribLocation(program_, kColour, "a_colour");
+    glLinkProgram(program_);
+    glDeleteShader(vertexShader); // kept alive by the program
+    glDeleteShader(fragmentShader);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
+        logf(LogLevel::Error, "render", "cannot link the shaders: %s", log);
+        glDeleteProgram(program_);
+        return fail("the shaders do not link");
+    }
+    transformLocation_ = glGetUniformLocation(program_, "u_transform");
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
+
+    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+    glGenTextures(1, &whiteTexture_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    setTextureParameters();
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    if (glGetError() != GL_NO_ERROR || !vertexBuffer_ || !indexBuffer_ || !whiteTexture_ ||
+        transformLocation_ < 0)
+        return fail("the context cannot make the buffers and textures");
+    ready_ = true;
+    return true;
+}
+
+void GlesRenderer::forgetObjects() {
+    program_ = 0;
+    transformLocation_ = -1;
+    vertexBuffer_ = indexBuffer_ = 0;
+    whiteTexture_ = 0;
+    ready_ = false;
+}
+
+bool GlesRenderer::handleContextLoss() {
+    ++generation_;
+    forgetObjects();
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+    return makeObjects();
+}
+
+void GlesRenderer::setOutputSize(int width, int height) {
+    outputWidth_ = std::max(1, width);
+    outputHeight_ = std::max(1, height);
+}
+
+void GlesRenderer::setViewport(int x, int y, int width, int height, Color4F barColour) {
+    const bool whole = width <= 0 || height <= 0;
+    viewportX_ = whole ? 0 : x;
+    viewportY_ = whole ? 0 : y;
+    viewportWidth_ = whole ? 0 : width;
+    viewportHeight_ = whole ? 0 : height;
+    barColour_ = barColour;
+}
+
+void GlesRenderer::setMostQuadsPerDrawCall(int quads) {
+    mostIndicesPerCall_ = size_t(std::max(1, quads)) * 6;
+}
+
+Size GlesRenderer::outputSize() const {
+    return {float(outputWidth_), float(outputHeight_)};
+}
+
+// Everything the renderer relies on, set each frame: the host (or another library in its
+// process) may have changed any of it since.
+void GlesRenderer::applyState() {
+    glUseProgram(program_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kTexCoord);
+    glEnableVertexAttribArray(kColour);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DITHER);
+    glDisable(GL_SCISSOR_TEST);
+    glBlendEquation(GL_FUNC_ADD);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+}
+
+// ---- Textures
+
+unsigned GlesRenderer::textureFor(Texture2D* texture) {
+    auto* uploaded = static_cast<UploadedTexture*>(texture->rendererData(this));
+    if (uploaded && uploaded->generation == generation_) return uploaded->name;
+
+    const int w = texture->pixelsWide(), h = texture->pixelsHigh();
+    const std::vector<uint8_t>& rgba = texture->pixels();
+    if (w <= 0 || h <= 0 || rgba.size() < size_t(w) * size_t(h) * 4) return 0;
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (w > largest || h > largest) {
+        logf(LogLevel::Error, "render", "picture %s (%d x %d) is larger than this device's %d pixels",
+             texture->name().c_str(), w, h, largest);
+        return 0;
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    setTextureParameters();
+    // Rows top first, as the picture keeps them: texture coordinate 0 is the top row.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (!name || glGetError() != GL_NO_ERROR) {
+        logf(LogLevel::Error, "render", "cannot upload picture %s", texture->name().c_str());
+        glDeleteTextures(1, &name);
+        return 0;
+    }
+    if (uploaded) { // made in a context that is gone: its name means nothing now
+        uploaded->name = name;
+        uploaded->generation = generation_;
+        return name;
+    }
+    texture->setRendererData(this, new UploadedTexture{name, generation_}, [this, texture](void* data) {
+        auto* owned = static_cast<UploadedTexture*>(data);
+        if (owned->generation == generation_) glDeleteTextures(1, &owned->name);
+        forgetTexture(texture);
+        delete owned;
+    });
+    uploaded_.insert(texture);
+    return name;
+}
+
+// ---- Frame
+
+void GlesRenderer::beginTarget(int width, int height) {
+    targetWidth_ = width;
+    targetHeight_ = height;
+    glViewport(targetX_, targetY_, targetPixelsWide_, targetPixelsHigh_);
+}
+
+void GlesRenderer::beginFrame(Color4F clearColor) {
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+    drawCalls_ = 0;
+    if (!ready_ && !makeObjects()) return;
+    applyState();
+    if (viewportWidth_ > 0) {
+        glClearColor(barColour_.r, barColour_.g, barColour_.b, barColour_.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        targetX_ = viewportX_, targetY_ = viewportY_;
+        targetPixelsWide_ = viewportWidth_, targetPixelsHigh_ = viewportHeight_;
+        // Nothing the scene draws pokes into the bars.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(targetX_, targetY_, targetPixelsWide_, targetPixelsHigh_);
+    } else {
+        targetX_ = targetY_ = 0;
+        targetPixelsWide_ = outputWidth_, targetPixelsHigh_ = outputHeight_;
+    }
+    beginTarget(outputWidth_, outputHeight_);
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+GlesRenderer::Batch& GlesRenderer::batchFor(unsigned texture, Mode mode, size_t newVertices,
+                                            size_t newIndices) {
+    if (!batches_.empty()) {
+        Batch& last = batches_.back();
+        if (last.texture == texture && last.mode == mode &&
+            last.indexCount + newIndices <= mostIndicesPerCall_ &&
+            vertices_.size() - last.firstVertex + newVertices <= kMostVerticesPerCall)
+            return last;
+    }
+    batches_.push_back({texture, mode, vertices_.size(), indices_.size(), 0});
+    return batches_.back();
+}
+
+void GlesRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
+                                 BlendMode blend) {
+    if (!ready_ || !vertices || vertexCount < 3) return;
+    const unsigned name = texture ? textureFor(texture) : whiteTexture_;
+    if (!name) return; // a picture that cannot be shown draws nothing, not a solid block
+    const int count = vertexCount - vertexCount % 3;
+    Mode mode = blend == BlendMode::Additive ? Mode::Additive : Mode::Alpha;
+    if (mode == Mode::Alpha && (!texture || texture->isOpaque()) &&
+        std::all_of(vertices, vertices + count, [](const Vertex& v) { return v.a == 255; }))
+        mode = Mode::Opaque;
+    auto push = [&](const Vertex& v) { vertices_.push_back({v.x, v.y, v.u, v.v, v.r, v.g, v.b, v.a}); };
+    for (int i = 0; i < count;) {
+        const Vertex* v = vertices + i;
+        // Two triangles sharing an edge as a quad is drawn (a, b, c, c, b, d): four vertices.
+        if (i + 6 <= count && sameVertex(v[3], v[2]) && sameVertex(v[4], v[1])) {
+            Batch& batch = batchFor(name, mode, 4, 6);
+            const auto base = uint16_t(vertices_.size() - batch.firstVertex);
+            push(v[0]), push(v[1]), push(v[2]), push(v[5]);
+            const uint16_t quad[6] = {base,
+                                      uint16_t(base + 1),
+                                      uint16_t(base + 2),
+                                      uint16_t(base + 2),
+                                      uint16_t(base + 1),
+                                      uint16_t(base + 3)};
+            indices_.insert(indices_.end(), quad, quad + 6);
+            batch.indexCount += 6;
+            i += 6;
+        } else {
+            Batch& batch = batchFor(name, mode, 3, 3);
+            const auto base = uint16_t(vertices_.size() - batch.firstVertex);
+            push(v[0]), push(v[1]), push(v[2]);
+            const uint16_t triangle[3] = {base, uint16_t(base + 1), uint16_t(base + 2)};
+            indices_.insert(indices_.end(), triangle, triangle + 3);
+            batch.indexCount += 3;
+            i += 3;
+        }
+    }
+}
+
+void GlesRenderer::flush() {
+    if (!ready_ || batches_.empty()) return;
+    // One upload of the frame's vertices and indices; the draw calls read their ranges of it.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(GlVertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint16_t)), indices_.data(),
+                 GL_STREAM_DRAW);
+    // Scene pixels (origin bottom-left) to GL's -1..1 over the target.
+    glUniform4f(transformLocation_, 2.0f / float(targetWidth_), 2.0f / float(targetHeight_), -1.0f, -1.0f);
+    unsigned boundTexture = 0;
+    bool anyMode = true;
+    Mode currentMode = Mode::Alpha;
+    for (const Batch& batch : batches_) {
+        if (batch.texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, batch.texture);
+            boundTexture = batch.texture;
+        }
+        if (anyMode || batch.mode != currentMode) {
+            // SDL's equations: alpha blending mixes colour by the source's alpha and keeps
+            // coverage in alpha; additive adds colour scaled by alpha and leaves alpha alone.
+            switch (batch.mode) {
+            case Mode::Opaque:
+                glDisable(GL_BLEND);
+                break;
+            case Mode::Alpha:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case Mode::Additive:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                break;
+            }
+            currentMode = batch.mode;
+            anyMode = false;
+        }
+        const auto* first = reinterpret_cast<const char*>(batch.firstVertex * sizeof(GlVertex));
+        constexpr auto stride = GLsizei(sizeof(GlVertex));
+        glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, first + offsetof(GlVertex, x));
+        glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, first + offsetof(GlVertex, u));
+        glVertexAttribPointer(kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, first + offsetof(GlVertex, r));
+        glDrawElements(GL_TRIANGLES, GLsizei(batch.indexCount), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(batch.firstIndex * sizeof(uint16_t)));
+        ++drawCalls_;
+    }
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+}
+
+void GlesRenderer::endFrame() {
+    flush();
+    drawCallsLastFrame_ = drawCalls_;
+}
+
+// ---- Reading back and off-screen pictures
+
+RgbaImage GlesRenderer::readRect(int x, int y, int width, int height) {
+    flush();
+    RgbaImage image;
+    std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    if (glGetError() != GL_NO_ERROR) {
+        logMessage(LogLevel::Error, "render", "cannot read the drawn picture back");
+        return {};
+    }
+    const size_t row = size_t(width) * 4;
+    image.pixels.resize(bottomUp.size());
+    for (int r = 0; r < height; ++r)
+        std::memcpy(&image.pixels[size_t(r) * row], &bottomUp[size_t(height - 1 - r) * row], row);
+    image.width = width;
+    image.height = height;
+    return image;
+}
+
+RgbaImage GlesRenderer::readPixels() {
+    if (!ready_) return {};
+    if (viewportWidth_ > 0) return readRect(viewportX_, viewportY_, viewportWidth_, viewportHeight_);
+    return readRect(0, 0, outputWidth_, outputHeight_);
+}
+
+RgbaImage GlesRenderer::renderNodeOffscreen(Node* node, int width, int height, Color4F clearColor,
+                                            std::string* error) {
+    auto fail = [&](std::string message) {
+        if (error) *error = std::move(message);
+        return RgbaImage{};
+    };
+    if (!node) return fail("nothing to draw");
+    if (!ready_) return fail("no OpenGL context to draw with");
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (width <= 0 || height <= 0 || width > largest || height > largest)
+        return fail("cannot draw into a " + std::to_string(width) + " x " + std::to_string(height) +
+                    " picture");
+    flush(); // what the frame drew so far goes to its own target first
+
+    GLint previousFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+    GLuint colour = 0, framebuffer = 0;
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    setTextureParameters();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+
+    RgbaImage image;
+    std::string problem;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        problem = "cannot make an off-screen target";
+    } else {
+        applyState(); // may be called between frames, after the host changed things
+        const int savedX = targetX_, savedY = targetY_, savedWide = targetPixelsWide_,
+                  savedHigh = targetPixelsHigh_, savedWidth = targetWidth_, savedHeight = targetHeight_;
+        targetX_ = targetY_ = 0;
+        targetPixelsWide_ = width, targetPixelsHigh_ = height;
+        beginTarget(width, height);
+        glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        Node* parent = node->getParent();
+        node->visit(*this, parent ? parent->nodeToWorldTransform() : AffineTransform::identity());
+        image = readRect(0, 0, width, height);
+        if (image.empty()) problem = "cannot read the off-screen picture";
+        targetX_ = savedX, targetY_ = savedY, targetPixelsWide_ = savedWide, targetPixelsHigh_ = savedHigh;
+        beginTarget(savedWidth, savedHeight);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFramebuffer));
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &colour);
+    if (scissored) glEnable(GL_SCISSOR_TEST);
+    if (image.empty()) return fail(problem);
+    return image;
+}
+
+} // namespace eng

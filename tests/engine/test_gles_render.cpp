@@ -1,0 +1,360 @@
+// The OpenGL ES 2 renderer against SDL's software renderer: the same scenes drawn by both, on an
+// EGL context without a display, must look the same within a stated tolerance; and what a host
+// needs of it beyond that (losing the context, off-screen pictures, letterboxing).
+#include "EglContext.h"
+#include "EngineHarness.h"
+
+#include "engine/GlesRenderer.h"
+#include "engine/RenderTexture.h"
+#include "engine/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <random>
+
+using testing_support::EglContext;
+using testing_support::EngineTest;
+
+namespace {
+
+// How far two pictures of one scene are apart.
+struct Difference {
+    double meanPerChannel = 0; // mean absolute difference of R, G and B, 0..255
+    // Share of pixels whose colour lies more than kFar outside the colours around the same place
+    // (3 x 3 pixels) in the other picture. The two rasterisers may put an edge a pixel apart and
+    // filter a picture's texels a little differently; a wrong blend, tint or picture, something
+    // missing or moved, shows up here.
+    double farFraction = 0;
+    static constexpr int kFar = 24;
+};
+
+// Pixels of `a` far outside the colours around them in `b`.
+size_t farPixels(const eng::RgbaImage& a, const eng::RgbaImage& b) {
+    size_t far = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const uint8_t* p = a.atTopLeft(x, y);
+            bool outside = false;
+            for (int c = 0; c < 3 && !outside; ++c) {
+                int low = 255, high = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int qx = std::clamp(x + dx, 0, b.width - 1),
+                                  qy = std::clamp(y + dy, 0, b.height - 1);
+                        const int value = b.atTopLeft(qx, qy)[c];
+                        low = std::min(low, value);
+                        high = std::max(high, value);
+                    }
+                outside = p[c] < low - Difference::kFar || p[c] > high + Difference::kFar;
+            }
+            if (outside) ++far;
+        }
+    return far;
+}
+
+Difference differenceOf(const eng::RgbaImage& a, const eng::RgbaImage& b) {
+    if (a.width != b.width || a.height != b.height || a.empty()) return {255, 1};
+    Difference d;
+    double sum = 0;
+    const size_t count = size_t(a.width) * size_t(a.height);
+    for (size_t i = 0; i < count; ++i)
+        for (int c = 0; c < 3; ++c)
+            sum += std::abs(int(a.pixels[i * 4 + c]) - int(b.pixels[i * 4 + c]));
+    d.meanPerChannel = sum / double(count * 3);
+    d.farFraction = double(std::max(farPixels(a, b), farPixels(b, a))) / double(count);
+    return d;
+}
+
+// A picture that is one colour all over (blank, black, white or a lost texture drawn as a block)
+// says nothing; a test comparing it would pass on a broken renderer.
+bool isFlat(const eng::RgbaImage& image) {
+    if (image.empty()) return true;
+    for (size_t i = 4; i < image.pixels.size(); i += 4)
+        if (std::abs(int(image.pixels[i]) - int(image.pixels[0])) > 8 ||
+            std::abs(int(image.pixels[i + 1]) - int(image.pixels[1])) > 8 ||
+            std::abs(int(image.pixels[i + 2]) - int(image.pixels[2])) > 8)
+            return false;
+    return true;
+}
+
+// Pictures with soft edges, holes and colour: a framed square with a half-transparent ring and a
+// clear hole, and a smooth gradient (which shows the filtering).
+eng::Texture2D* framedTexture(int w, int h, uint8_t red) {
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            const int edge = std::min({x, y, w - 1 - x, h - 1 - y});
+            p[0] = red;
+            p[1] = uint8_t(x * 255 / std::max(1, w - 1));
+            p[2] = uint8_t(y * 255 / std::max(1, h - 1));
+            p[3] = edge < 3 ? 120 : (std::abs(x - w / 2) < w / 8 && std::abs(y - h / 2) < h / 8 ? 0 : 255);
+        }
+    return eng::Texture2D::createWithPixels(w, h, std::move(rgba), "framed");
+}
+
+eng::Texture2D* opaqueTexture(int w, int h, uint8_t blue) {
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 255);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            p[0] = uint8_t((x + y) * 255 / std::max(1, w + h - 2));
+            p[1] = uint8_t(((x / 12 + y / 12) % 2) * 200);
+            p[2] = blue;
+        }
+    return eng::Texture2D::createWithPixels(w, h, std::move(rgba), "opaque");
+}
+
+class GlesRenderTest : public EngineTest {
+protected:
+    static constexpr int kWidth = 320, kHeight = 240;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "Mesa's drivers keep allocations the leak checker reports as lost";
+#endif
+        std::string why;
+        context_ = EglContext::create(kWidth, kHeight, &why);
+        if (!context_) {
+            if (testing_support::eglRequired()) FAIL() << "no EGL context: " << why;
+            GTEST_SKIP() << "no EGL context: " << why;
+        }
+        gles_ = eng::GlesRenderer::create(kWidth, kHeight);
+        ASSERT_NE(gles_, nullptr);
+        sdl_ = eng::SdlRenderer::createHeadless(kWidth, kHeight);
+        ASSERT_NE(sdl_, nullptr);
+        harness().setWindowSize(kWidth, kHeight);
+        scene_ = eng::Scene::create();
+        eng::Director::instance().runWithScene(scene_);
+        harness().frame();
+    }
+
+    void TearDown() override {
+        // The renderer's objects go before the context they live in.
+        gles_.reset();
+        sdl_.reset();
+        context_.reset();
+        EngineTest::TearDown();
+    }
+
+    eng::RgbaImage drawGles() {
+        eng::Director::instance().drawScene(*gles_);
+        return gles_->readPixels();
+    }
+    eng::RgbaImage drawSdl() {
+        eng::Director::instance().drawScene(*sdl_);
+        return sdl_->readPixels();
+    }
+
+    // Both renderers draw the running scene: the pictures must agree within the tolerance (and
+    // must not be flat). Set DUMP_DIR to a folder to see both pictures.
+    void expectSamePicture(const std::string& what, double meanTolerance, double farTolerance) {
+        const eng::RgbaImage sdl = drawSdl();
+        const eng::RgbaImage gles = drawGles();
+        ASSERT_FALSE(isFlat(sdl)) << what << ": the scene shows nothing to compare";
+        ASSERT_FALSE(isFlat(gles)) << what << ": OpenGL drew a flat picture";
+        const Difference d = differenceOf(sdl, gles);
+        if (const char* dump = std::getenv("DUMP_DIR")) {
+            eng::writePngRgb(std::string(dump) + "/" + what + "-sdl.png", sdl.width, sdl.height, sdl.toRgb());
+            eng::writePngRgb(std::string(dump) + "/" + what + "-gles.png", gles.width, gles.height,
+                             gles.toRgb());
+        }
+        EXPECT_LE(d.meanPerChannel, meanTolerance) << what;
+        EXPECT_LE(d.farFraction, farTolerance) << what;
+    }
+
+    std::unique_ptr<EglContext> context_;
+    std::unique_ptr<eng::GlesRenderer> gles_;
+    std::unique_ptr<eng::SdlRenderer> sdl_;
+    eng::Scene* scene_ = nullptr;
+};
+
+// A random stack of pictures and colour: framed and opaque pictures at their own size on whole
+// pixels or not, shrunk, blown up, mirrored, turned, faded, tinted, added, partly off the window.
+void buildRandomScene(eng::Scene* scene, std::mt19937& random, int w, int h) {
+    auto between = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
+    scene->addChild(eng::LayerColor::create({20, 40, 60}, 255));
+    for (int i = 0; i < 16; ++i) {
+        const int side = 16 + int(random() % 120);
+        eng::Node* node = nullptr;
+        if (random() % 7 == 0) {
+            auto* layer =
+                eng::LayerColor::create({uint8_t(random() % 256), 90, 200}, uint8_t(random() % 256));
+            layer->setContentSize({float(side), float(side / 2)});
+            layer->setPosition(between(-20, float(w)), between(-20, float(h)));
+            node = layer;
+        } else {
+            eng::Sprite* sprite = eng::Sprite::createWithTexture(
+                random() % 3 ? framedTexture(side, side + int(random() % 30), uint8_t(random() % 256))
+                             : opaqueTexture(side, side, uint8_t(random() % 256)));
+            const int kind = int(random() % 4);
+            if (kind == 0) {
+                sprite->setAnchorPoint({0, 0});
+                sprite->setPosition(float(int(between(-40, float(w)))), float(int(between(-40, float(h)))));
+            } else {
+                sprite->setPosition(between(-20, float(w) + 20), between(-20, float(h) + 20));
+                sprite->setScale(between(0.4f, 2.5f) * (kind == 1 ? -1.0f : 1.0f), between(0.4f, 2.5f));
+                if (kind == 2) sprite->setRotation(between(0, 360));
+            }
+            if (random() % 4 == 0) sprite->setOpacity(uint8_t(random() % 255));
+            if (random() % 4 == 0) sprite->setColor({255, uint8_t(random() % 256), 128});
+            if (random() % 6 == 0) sprite->setBlendMode(eng::BlendMode::Additive);
+            node = sprite;
+        }
+        scene->addChild(node);
+    }
+}
+
+} // namespace
+
+TEST_F(GlesRenderTest, BlendingTintsAndOpacityComeOutAsSdlDrawsThem) {
+    // One thing at a time, over a background that shows how each blends.
+    struct Case {
+        const char* what;
+        std::function<void(eng::Sprite*)> set;
+        bool opaquePicture;
+    };
+    const Case cases[] = {
+        {"a picture with soft edges and a hole", [](eng::Sprite*) {}, false},
+        {"half faded", [](eng::Sprite* s) { s->setOpacity(128); }, false},
+        {"tinted",
+         [](eng::Sprite* s) {
+             s->setColor({255, 120, 40});
+         },
+         false},
+        {"added", [](eng::Sprite* s) { s->setBlendMode(eng::BlendMode::Additive); }, false},
+        {"added, faded and tinted",
+         [](eng::Sprite* s) {
+             s->setBlendMode(eng::BlendMode::Additive);
+             s->setOpacity(90);
+             s->setColor({100, 255, 200});
+         },
+         false},
+        {"an opaque picture", [](eng::Sprite*) {}, true},
+        {"an opaque picture faded", [](eng::Sprite* s) { s->setOpacity(100); }, true},
+        {"turned, mirrored and scaled",
+         [](eng::Sprite* s) {
+             s->setRotation(33);
+             s->setScale(-1.7f, 1.3f);
+         },
+         false},
+        {"blown up (filtering)", [](eng::Sprite* s) { s->setScale(5.5f); }, false},
+        {"shrunk (filtering)", [](eng::Sprite* s) { s->setScale(0.45f); }, true},
+    };
+    for (const Case& c : cases) {
+        eng::Scene* scene = eng::Scene::create();
+        eng::Director::instance().replaceScene(scene);
+        harness().frame();
+        auto* half = eng::LayerColor::create({200, 30, 90}, 255);
+        half->setContentSize({kWidth / 2.0f, float(kHeight)});
+        scene->addChild(eng::LayerColor::create({30, 90, 160}, 255));
+        scene->addChild(half);
+        eng::Sprite* sprite = eng::Sprite::createWithTexture(c.opaquePicture ? opaqueTexture(120, 100, 60)
+                                                                             : framedTexture(120, 100, 230));
+        sprite->setPosition(kWidth / 2.0f + 0.3f, kHeight / 2.0f + 0.6f);
+        c.set(sprite);
+        scene->addChild(sprite);
+        // Measured: at most 1.1 apart on average and 0.3 % of pixels far apart (at the turned
+        // picture's edges, where SDL's software rasteriser rounds differently).
+        expectSamePicture(c.what, 2.5, 0.01);
+    }
+}
+
+TEST_F(GlesRenderTest, RandomScenesLookTheSameOnBothRenderers) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 random(seed);
+        eng::Scene* scene = eng::Scene::create();
+        eng::Director::instance().replaceScene(scene);
+        harness().frame();
+        buildRandomScene(scene, random, kWidth, kHeight);
+        // Measured: 1.9 to 5 apart on average (SDL's software renderer samples a turned or
+        // scaled picture at the nearest texel, OpenGL filters), 0.06 to 1.5 % of pixels far apart.
+        expectSamePicture("seed " + std::to_string(seed), 7, 0.025);
+    }
+}
+
+TEST_F(GlesRenderTest, AfterTheContextIsLostTheNextFrameIsTheSame) {
+    std::mt19937 random(7);
+    buildRandomScene(scene_, random, kWidth, kHeight);
+    const eng::RgbaImage before = drawGles();
+    ASSERT_FALSE(isFlat(before));
+
+    // The host's surface goes, with every texture and shader in it; a fresh context is current.
+    std::string why;
+    ASSERT_TRUE(context_->recreate(&why)) << why;
+    ASSERT_TRUE(gles_->handleContextLoss());
+    const eng::RgbaImage after = drawGles();
+    EXPECT_FALSE(isFlat(after)) << "no picture may come back blank";
+    const Difference d = differenceOf(before, after);
+    EXPECT_EQ(d.meanPerChannel, 0) << "every picture uploaded again";
+
+    // Twice over, and with the cache dropping every upload as the game does on a new surface.
+    ASSERT_TRUE(context_->recreate(&why)) << why;
+    ASSERT_TRUE(gles_->handleContextLoss());
+    eng::TextureCache::instance().releaseAllRendererData();
+    EXPECT_EQ(differenceOf(before, drawGles()).meanPerChannel, 0);
+}
+
+TEST_F(GlesRenderTest, OffScreenPicturesMatchTheScreenAndSaveThroughTheInstalledRenderer) {
+    std::mt19937 random(3);
+    buildRandomScene(scene_, random, kWidth, kHeight);
+    const eng::RgbaImage screen = drawGles();
+    std::string error;
+    const eng::RgbaImage offscreen =
+        gles_->renderNodeOffscreen(scene_, kWidth, kHeight, {0, 0, 0, 1}, &error);
+    ASSERT_FALSE(offscreen.empty()) << error;
+    EXPECT_LE(differenceOf(screen, offscreen).meanPerChannel, 0.01);
+    // The screen's own picture is left as it was.
+    EXPECT_EQ(differenceOf(screen, gles_->readPixels()).meanPerChannel, 0);
+
+    // The share picture goes through whichever renderer the director has.
+    eng::GlesRenderer* installed = gles_.get();
+    eng::Director::instance().setRenderer(std::move(gles_));
+    const std::string path = harness().writableDir() + "/share.png";
+    ASSERT_TRUE(eng::renderNodeToPng(scene_, kWidth, kHeight, path, &error)) << error;
+    EXPECT_FALSE(harness().logged("drawing the picture in software"));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+    eng::RgbaImage saved;
+    ASSERT_TRUE(eng::decodePng(bytes, saved.width, saved.height, saved.pixels));
+    EXPECT_LE(differenceOf(screen, saved).meanPerChannel, 0.5);
+    EXPECT_LT(installed->drawCallsLastFrame(), 40);
+    eng::Director::instance().setRenderer(nullptr);
+}
+
+TEST_F(GlesRenderTest, ALetterboxedSceneFillsItsRectangleAndClearsTheBars) {
+    std::mt19937 random(5);
+    buildRandomScene(scene_, random, kWidth, kHeight);
+    const eng::RgbaImage full = drawSdl();
+    // The same scene at half size in the middle of the surface, grey bars around it.
+    const int x = kWidth / 4, y = kHeight / 4;
+    gles_->setViewport(x, y, kWidth / 2, kHeight / 2, {0.5f, 0.5f, 0.5f, 1});
+    const eng::RgbaImage inside = drawGles();
+    ASSERT_EQ(inside.width, kWidth / 2);
+    ASSERT_EQ(inside.height, kHeight / 2);
+    // Shrink SDL's picture by two for the comparison.
+    eng::RgbaImage shrunk{kWidth / 2, kHeight / 2, std::vector<uint8_t>(size_t(kWidth * kHeight), 0)};
+    for (int row = 0; row < shrunk.height; ++row)
+        for (int col = 0; col < shrunk.width; ++col)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int k = 0; k < 4; ++k)
+                    sum += full.atTopLeft(col * 2 + k % 2, row * 2 + k / 2)[c];
+                shrunk.pixels[(size_t(row) * size_t(shrunk.width) + size_t(col)) * 4 + size_t(c)] =
+                    uint8_t(sum / 4);
+            }
+    const Difference d = differenceOf(shrunk, inside);
+    EXPECT_LE(d.meanPerChannel, 6);
+    EXPECT_LE(d.farFraction, 0.05);
+
+    // The whole surface, as the letterboxed frame left it: bars all round.
+    gles_->setViewport(0, 0, 0, 0);
+    const eng::RgbaImage framebuffer = gles_->readPixels();
+    for (eng::Vec2 bar : {eng::Vec2{2, 2}, eng::Vec2{kWidth - 3, kHeight / 2},
+                          eng::Vec2{kWidth / 2, kHeight - 3}, eng::Vec2{float(x - 1), float(y + 10)}})
+        EXPECT_NEAR(framebuffer.atWindow(int(bar.x), int(bar.y))[0], 128, 1) << bar.x << "," << bar.y;
+}
