@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build play test test-asan fuzz bench contact-sheet format clean
+.PHONY: all deps configure build play test test-asan update-pictures fuzz bench contact-sheet format clean
 
 all: build
 
@@ -33,6 +33,11 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# After a deliberate change to what a screen shows: draws every pinned screen anew and replaces
+# the reference pictures in tests/pictures/references.
+update-pictures: build
+	@bash scripts/update-pictures.sh $(BUILD) $(JOBS)
 
 fuzz: deps
 	@bash scripts/fuzz.sh
