@@ -114,6 +114,10 @@ void setDeviceLanguageCode(const std::string& code) {
     ::setDeviceLanguageCode(code);
 }
 
+void setRandomSeed(unsigned seed) {
+    seedGameRandom(seed);
+}
+
 void setComeToForegroundListener(std::function<void()> listener) {
     gComeToForegroundListener = std::move(listener);
 }

@@ -26,6 +26,10 @@ void onSaveShareCallback();
 // at launch and whenever the title screen is built.
 void setDeviceLanguageCode(const std::string& code);
 
+// Seeds the game's random choices (praise voices, the kitten's faces) so that a run repeats frame
+// for frame: for a host's screenshot tests and replays. Call before the first native init.
+void setRandomSeed(unsigned seed);
+
 // Called after a re-created surface has been restored (the "event_come_to_foreground" moment):
 // a drawing backend re-creates what it keeps on the graphics context here.
 void setComeToForegroundListener(std::function<void()> listener);

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace autoplay {
@@ -29,11 +30,62 @@ struct Missed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The play script, one line per event, by frame (frames are 1/60 s, counted from the first one the
+// autoplay drives; the desktop host starts it right after the launch):
+//   touch FRAME began|moved|ended FINGER X Y    queued just before frame FRAME; host pixels,
+//                                               origin top-left, y down
+//   milestone FRAME NAME PICTURE                 reached once frame FRAME is drawn; PICTURE is
+//                                               the file in the screenshot folder, or -
+// Lines starting with # are comments. Replayed with the same random seed, language, window size
+// and a fresh data folder, it leads any host through the same frames.
+class PlayScript {
+public:
+    bool open(const std::string& path) {
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+        out_.open(path, std::ios::trunc);
+        if (!out_) return false;
+        out_ << "# Pawvella play script: touch FRAME PHASE FINGER X Y | milestone FRAME NAME PICTURE\n";
+        return true;
+    }
+    void touch(unsigned long frame, eng::TouchPhase phase, int finger, Vec2 host) {
+        if (!out_.is_open()) return;
+        char line[128];
+        std::snprintf(line, sizeof line, "touch %lu %s %d %.9g %.9g\n", frame, phaseName(phase), finger,
+                      double(host.x), double(host.y));
+        out_ << line;
+    }
+    void milestone(unsigned long frame, const std::string& name, const std::string& picture) {
+        if (out_.is_open())
+            out_ << "milestone " << frame << ' ' << name << ' ' << (picture.empty() ? "-" : picture) << '\n';
+    }
+    bool failed() const { return out_.is_open() && !out_.good(); }
+
+private:
+    static const char* phaseName(eng::TouchPhase phase) {
+        switch (phase) {
+        case eng::TouchPhase::Began:
+            return "began";
+        case eng::TouchPhase::Moved:
+            return "moved";
+        case eng::TouchPhase::Ended:
+            return "ended";
+        case eng::TouchPhase::Cancelled:
+            return "cancelled";
+        }
+        return "?";
+    }
+    std::ofstream out_;
+};
+
 class Player {
 public:
     Player(FrameDriver& driver, const Options& options) : driver_(driver), options_(options) {}
 
     void play() {
+        if (!options_.playScriptFile.empty() && !script_.open(options_.playScriptFile))
+            throw Missed("cannot write the play script " + options_.playScriptFile);
         waitFor<SplashScreen>("the splash screen", 2);
         milestone("splash");
         waitFor<mainScreen_nail>("the title screen", 3);
@@ -63,6 +115,7 @@ private:
 
     void frame() {
         if (!driver_.frame()) throw Missed("the window was closed");
+        ++frames_;
     }
     void wait(double seconds) {
         for (int i = 0; i < int(seconds * 60 + 0.5); ++i)
@@ -87,6 +140,7 @@ private:
     void milestone(const std::string& name) {
         ++milestones_;
         std::string line = "autoplay: " + name;
+        std::string picture;
         if (!options_.screenshotDir.empty()) {
             std::filesystem::create_directories(options_.screenshotDir);
             char file[256];
@@ -95,11 +149,15 @@ private:
             eng::Size win = eng::Director::instance().getWinSize();
             std::string error;
             if (eng::renderNodeToPng(eng::Director::instance().getRunningScene(), int(win.width),
-                                     int(win.height), path, &error))
+                                     int(win.height), path, &error)) {
                 line += " (" + path + ")";
-            else
+                picture = file;
+            } else {
                 line += " (no picture: " + error + ")";
+            }
         }
+        script_.milestone(frames_, name, picture);
+        if (script_.failed()) throw Missed("cannot write the play script " + options_.playScriptFile);
         say(line);
     }
     void expectProgress(int level, const std::string& what) {
@@ -115,6 +173,7 @@ private:
         eng::Director& director = eng::Director::instance();
         Vec2 host = director.convertToHost(point);
         director.queueTouches(phase, {{finger, host.x, host.y}});
+        script_.touch(frames_ + 1, phase, finger, host);
         frame();
     }
     void down(Vec2 p, int finger = 0) { send(eng::TouchPhase::Began, finger, p); }
@@ -361,6 +420,8 @@ private:
     FrameDriver& driver_;
     const Options& options_;
     int milestones_ = 0;
+    unsigned long frames_ = 0; // frames driven since the launch
+    PlayScript script_;
 };
 
 } // namespace

@@ -23,6 +23,9 @@ struct Options {
     std::string screenshotDir;
     // Receives one line per milestone and per failure.
     std::function<void(const std::string&)> say;
+    // Where to write the play as a script another host can replay frame for frame (every touch as
+    // the host sends it, every milestone with its picture); empty for none. Format in Autoplay.cpp.
+    std::string playScriptFile;
 };
 
 struct Result {

@@ -62,6 +62,9 @@ std::string usage() {
            "  --autoplay          play the whole game from a fresh install (a new data folder unless\n"
            "                      --data-dir says), print each milestone, exit 0 only if all happened\n"
            "  --screenshots DIR   with --autoplay: save a picture at every milestone\n"
+           "  --play-script FILE  with --autoplay: write every touch and milestone by frame, so another\n"
+           "                      host can replay the same play\n"
+           "  --seed N            seed the game's random choices (voices, faces) so runs repeat\n"
            "Mouse: one finger. Hold Ctrl while pressing for a second finger mirrored about the window\n"
            "centre (pinch and turn), or Shift for one mirrored about the press point. Escape or\n"
            "Backspace: the back key.\n";
@@ -94,7 +97,7 @@ std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& argum
                 return std::nullopt;
             }
         } else if (option == "--resources" || option == "--data-dir" || option == "--screenshot" ||
-                   option == "--language" || option == "--screenshots") {
+                   option == "--language" || option == "--screenshots" || option == "--play-script") {
             const std::string* v = value();
             if (!v) return std::nullopt;
             if (v->empty()) {
@@ -106,6 +109,7 @@ std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& argum
             if (option == "--screenshot") options.screenshot = *v;
             if (option == "--language") options.languageCode = *v;
             if (option == "--screenshots") options.screenshotsDir = *v;
+            if (option == "--play-script") options.playScript = *v;
         } else if (option == "--resolution") {
             const std::string* v = value();
             if (!v) return std::nullopt;
@@ -127,6 +131,15 @@ std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& argum
                 error = "--frames wants a whole number of frames, 1 or more, not \"" + *v + "\"";
                 return std::nullopt;
             }
+        } else if (option == "--seed") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            int seed = 0;
+            if (!parseInt(*v, seed) || seed < 0) {
+                error = "--seed wants a whole number, 0 or more, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            options.seed = unsigned(seed);
         } else if (option == "--tap") {
             const std::string* v = value();
             if (!v) return std::nullopt;
@@ -142,6 +155,10 @@ std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& argum
         }
     }
     if (options.headless && options.frames == 0) options.frames = kDefaultHeadlessFrames;
+    if (!options.playScript.empty() && !options.autoplay) {
+        error = "--play-script works only with --autoplay";
+        return std::nullopt;
+    }
     if (!options.taps.empty() && !options.headless) {
         error = "--tap works only with --headless";
         return std::nullopt;

@@ -37,8 +37,10 @@ struct DesktopOptions {
     int frames = 0;                                // 0: run until closed (headless: kDefaultHeadlessFrames)
     std::string screenshot;                        // PNG written after the last frame
     std::vector<ScriptedTap> taps;
-    bool autoplay = false;      // play the whole game by itself, then exit
-    std::string screenshotsDir; // with autoplay: a picture at every milestone
+    bool autoplay = false;        // play the whole game by itself, then exit
+    std::string screenshotsDir;   // with autoplay: a picture at every milestone
+    std::string playScript;       // with autoplay: the touches and milestones, for another host to replay
+    std::optional<unsigned> seed; // the game's random seed; unset: different every run
     bool showHelp = false;
 };
 

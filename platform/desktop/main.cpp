@@ -155,6 +155,7 @@ private:
                                    : desktop::languageOfLocale(options_.languageCode);
         eng::logf(eng::LogLevel::Info, kTag, "device language \"%s\"", language.c_str());
         game::setDeviceLanguageCode(language);
+        if (options_.seed) game::setRandomSeed(*options_.seed);
         width_ = pixelsWide;
         height_ = pixelsHigh;
         game::nativeInit(pixelsWide, pixelsHigh);
@@ -197,6 +198,7 @@ private:
         } driver(*this);
         autoplay::Options options;
         options.screenshotDir = options_.screenshotsDir;
+        options.playScriptFile = options_.playScript;
         options.say = [](const std::string& line) {
             std::printf("%s\n", line.c_str());
             std::fflush(stdout);

@@ -12,6 +12,8 @@ inline constexpr const char* kAnalyticsClass = "org/pawvella/app/Analytics";
 // Optional: where the host wants the game's log lines (level, tag, message). Without it they go
 // to standard error.
 inline constexpr const char* kLogClass = "org/pawvella/app/HostLog";
+// The host's sound players: music and effects by resource name (JniAudioBackend.h).
+inline constexpr const char* kAudioClass = "org/pawvella/app/GameAudio";
 
 // Main activity methods that hand back the activity instance (the game ignores it).
 inline constexpr const char* kReturnsActivity = "()Lorg/pawvella/app/PawvellaActivity;";

@@ -4,9 +4,11 @@
 // calls back from any thread (work for the game thread waits for the next frame there).
 #include "AppEntry.h"
 #include "HostClasses.h"
+#include "JniAudioBackend.h"
 #include "JniEnvironment.h"
 #include "JniHostBridge.h"
 
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -73,8 +75,17 @@ PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeSetDev
     game::setDeviceLanguageCode(jni_host::toStdString(env, code));
 }
 
+// Optional: makes the game's random choices repeat from run to run (a host's screenshot tests).
+PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeSetRandomSeed(JNIEnv*, jclass,
+                                                                                        jint seed) {
+    game::setRandomSeed(unsigned(seed));
+}
+
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeInit(JNIEnv*, jclass, jint width,
                                                                                jint height) {
+    // The host's players are ready once its surface is; from here on the game's sound goes to them.
+    eng::AudioEngine& audio = eng::AudioEngine::instance();
+    if (!audio.backend()) audio.setBackend(std::make_unique<JniAudioBackend>());
     game::nativeInit(width, height);
 }
 

@@ -11,7 +11,7 @@ JavaVM* gVirtualMachine = nullptr;
 std::array<jclass, size_t(HostClass::Count)> gClasses{};
 
 constexpr std::array<const char*, size_t(HostClass::Count)> kClassNames{
-    kMainActivityClass, kBaseActivityClass, kBridgeClass, kAnalyticsClass, kLogClass};
+    kMainActivityClass, kBaseActivityClass, kBridgeClass, kAnalyticsClass, kLogClass, kAudioClass};
 } // namespace
 
 void keepVirtualMachine(JavaVM* vm, JNIEnv* env) {

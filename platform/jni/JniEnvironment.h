@@ -8,7 +8,7 @@
 
 namespace jni_host {
 
-enum class HostClass { MainActivity, BaseActivity, Bridge, Analytics, Log, Count };
+enum class HostClass { MainActivity, BaseActivity, Bridge, Analytics, Log, Audio, Count };
 
 // Called from JNI_OnLoad: keeps the VM and global references to the host classes that exist.
 void keepVirtualMachine(JavaVM* vm, JNIEnv* env);

@@ -49,6 +49,14 @@ TEST(DesktopOptions, CommandLinesThatWork) {
     EXPECT_EQ(run->taps[1].frame, 31);
     EXPECT_EQ(run->resourceDir, "/r");
     EXPECT_EQ(run->dataDir, "/d");
+    EXPECT_FALSE(run->seed) << "unseeded unless asked";
+
+    auto replayable = desktop::parseOptions(
+        {"--headless", "--autoplay", "--seed", "7", "--play-script", "play.txt", "--screenshots", "shots"},
+        error);
+    ASSERT_TRUE(replayable) << error;
+    EXPECT_EQ(replayable->seed, 7u);
+    EXPECT_EQ(replayable->playScript, "play.txt");
 }
 
 TEST(DesktopOptions, CommandLinesThatDoNotWorkSayWhy) {
@@ -70,6 +78,9 @@ TEST(DesktopOptions, CommandLinesThatDoNotWorkSayWhy) {
         {{"--resolution", "half"}, "--resolution"},
         {{"--resolution", "768x"}, "--resolution"},
         {{"--resolution"}, "needs a value"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "x"}, "--seed"},
+        {{"--play-script", "play.txt"}, "only with --autoplay"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -34,8 +34,9 @@ TEST_F(GameTest, AutoplayFinishesTheGameFromAFreshInstall) {
         game().relaunch(w, h);
         HarnessDriver driver(game());
         std::vector<std::string> lines;
-        autoplay::Result result =
-            autoplay::playWholeGame(driver, {{}, [&](const std::string& l) { lines.push_back(l); }});
+        autoplay::Options options;
+        options.say = [&](const std::string& l) { lines.push_back(l); };
+        autoplay::Result result = autoplay::playWholeGame(driver, options);
         std::string said;
         for (const std::string& line : lines)
             said += line + "\n";

@@ -253,7 +253,7 @@ void autoplayMilestones(Player& play, const std::vector<std::string>& pinned) {
     HarnessDriver driver(play.game());
     std::string said;
     const autoplay::Result result =
-        autoplay::playWholeGame(driver, {folder, [&](const std::string& line) { said += line + "\n"; }});
+        autoplay::playWholeGame(driver, {folder, [&](const std::string& line) { said += line + "\n"; }, {}});
     ASSERT_TRUE(result.ok) << result.failure << "\n" << said;
 
     std::vector<fs::path> files;

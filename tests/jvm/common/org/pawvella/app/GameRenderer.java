@@ -6,6 +6,7 @@ public final class GameRenderer {
 
     public static native void nativeSetPaths(String resourceDir, String writableDir);
     public static native void nativeSetDeviceLanguage(String code);
+    public static native void nativeSetRandomSeed(int seed);
     public static native void nativeInit(int width, int height);
     public static native void nativeRender(double seconds);
     public static native void nativeTouchesBegin(int id, float x, float y);

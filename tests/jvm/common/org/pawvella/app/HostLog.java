@@ -17,6 +17,8 @@ public final class HostLog {
 
     public static synchronized boolean has(String line) { return lines.contains(line); }
 
+    public static synchronized long count(String line) { return lines.stream().filter(line::equals).count(); }
+
     public static synchronized boolean hasFragment(String fragment) {
         for (String line : lines)
             if (line.contains(fragment)) return true;

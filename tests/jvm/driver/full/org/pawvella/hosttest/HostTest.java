@@ -10,6 +10,7 @@ import java.nio.file.Path;
 import java.util.List;
 
 import org.pawvella.app.CallLog;
+import org.pawvella.app.GameAudio;
 import org.pawvella.app.GameBridge;
 import org.pawvella.app.GameRenderer;
 import org.pawvella.app.HostLog;
@@ -90,10 +91,15 @@ public final class HostTest {
             frames(1);
             expectEquals(List.of(), CallLog.texts(), "calls after saveShareCallback");
 
-            // Away and back, then the surface is re-created: no second launch.
+            // Away and back, then the surface is re-created: no second launch. The host's music
+            // falls silent in the background and comes back at the title's volume.
+            GameAudio.clear();
             GameRenderer.nativeOnPause();
             frames(120);
             GameRenderer.nativeOnResume();
+            expectEquals(List.of(new GameAudio.Call("setBackgroundMusicVolume", null, false, 0.0f, 0),
+                                 new GameAudio.Call("setBackgroundMusicVolume", null, false, 0.3f, 0)),
+                         GameAudio.calls(), "sound requests going to the background and back");
             GameRenderer.nativeInit(768, 1024);
             frames(1);
             expectEquals(List.of(), CallLog.texts(), "calls after a re-created surface");
@@ -106,6 +112,8 @@ public final class HostTest {
             frames(25);
             check(CallLog.texts().contains("PawvellaActivity.mainScreenTrue()"), "the splash did not hand over");
             check(CallLog.texts().contains("Analytics.sendScreen(Pawvella_mainScreen_nail)"), "no sendScreen for the title");
+            check(GameAudio.calls().contains(new GameAudio.Call("playBackgroundMusic", "MAIN SCREEN.mp3", true, 0, 0)),
+                  "the host was not asked for the title music: " + GameAudio.calls());
 
             for (CallLog.Call call : CallLog.calls())
                 check(call.thread == renderThread, call.text + " arrived on thread " + call.thread.getName());

@@ -9,14 +9,16 @@ import java.nio.file.Path;
 import java.util.List;
 
 import org.pawvella.app.CallLog;
+import org.pawvella.app.GameAudio;
 import org.pawvella.app.GameBridge;
 import org.pawvella.app.GameRenderer;
 import org.pawvella.app.HostLog;
 
 /**
  * An older host without the analytics class, without hideMore, with a mainScreenFalse of another
- * signature and a message box that throws: the game skips what it cannot find, logs it, clears
- * the exception and plays on. Arguments: library path, resource folder.
+ * signature, a message box that throws and sound players that know only music volume: the game
+ * skips what it cannot find, logs it (once for each sound method), clears the exception and plays
+ * on. Arguments: library path, resource folder.
  */
 public final class PartialHostTest {
     private PartialHostTest() {}
@@ -41,6 +43,14 @@ public final class PartialHostTest {
             expectEquals("true", setting(writable, "isAdColonyAdAvailable"), "isAdColonyAdAvailable");
             frames(90);
             expectEquals(1.0f, Checks.floatSetting(writable, "Scale_Ratio"), "Scale_Ratio");
+
+            // The splash started the music and the title its jingle: neither method is there.
+            frames(60);
+            for (String method : List.of("playBackgroundMusic (Ljava/lang/String;Z)V", "playEffect (Ljava/lang/String;Z)I")) {
+                String missing = "2 GameAudioJni: Failed to find static method of " + method + ": not played";
+                expectEquals(1L, HostLog.count(missing), "log lines \"" + missing + "\"");
+            }
+            check(GameAudio.calls().contains("setBackgroundMusicVolume(0.3)"), "the host's music volume was not set: " + GameAudio.calls());
         } finally {
             Checks.removeDirectory(writable);
         }
