@@ -3,6 +3,7 @@
 // needs of it beyond that (losing the context, off-screen pictures, letterboxing).
 #include "EglContext.h"
 #include "EngineHarness.h"
+#include "PictureComparison.h"
 
 #include "engine/GlesRenderer.h"
 #include "engine/RenderTexture.h"
@@ -15,70 +16,13 @@
 #include <functional>
 #include <random>
 
+using testing_support::differenceOf;
 using testing_support::EglContext;
 using testing_support::EngineTest;
+using testing_support::isFlat;
+using Difference = testing_support::PictureDifference;
 
 namespace {
-
-// How far two pictures of one scene are apart.
-struct Difference {
-    double meanPerChannel = 0; // mean absolute difference of R, G and B, 0..255
-    // Share of pixels whose colour lies more than kFar outside the colours around the same place
-    // (3 x 3 pixels) in the other picture. The two rasterisers may put an edge a pixel apart and
-    // filter a picture's texels a little differently; a wrong blend, tint or picture, something
-    // missing or moved, shows up here.
-    double farFraction = 0;
-    static constexpr int kFar = 24;
-};
-
-// Pixels of `a` far outside the colours around them in `b`.
-size_t farPixels(const eng::RgbaImage& a, const eng::RgbaImage& b) {
-    size_t far = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const uint8_t* p = a.atTopLeft(x, y);
-            bool outside = false;
-            for (int c = 0; c < 3 && !outside; ++c) {
-                int low = 255, high = 0;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int qx = std::clamp(x + dx, 0, b.width - 1),
-                                  qy = std::clamp(y + dy, 0, b.height - 1);
-                        const int value = b.atTopLeft(qx, qy)[c];
-                        low = std::min(low, value);
-                        high = std::max(high, value);
-                    }
-                outside = p[c] < low - Difference::kFar || p[c] > high + Difference::kFar;
-            }
-            if (outside) ++far;
-        }
-    return far;
-}
-
-Difference differenceOf(const eng::RgbaImage& a, const eng::RgbaImage& b) {
-    if (a.width != b.width || a.height != b.height || a.empty()) return {255, 1};
-    Difference d;
-    double sum = 0;
-    const size_t count = size_t(a.width) * size_t(a.height);
-    for (size_t i = 0; i < count; ++i)
-        for (int c = 0; c < 3; ++c)
-            sum += std::abs(int(a.pixels[i * 4 + c]) - int(b.pixels[i * 4 + c]));
-    d.meanPerChannel = sum / double(count * 3);
-    d.farFraction = double(std::max(farPixels(a, b), farPixels(b, a))) / double(count);
-    return d;
-}
-
-// A picture that is one colour all over (blank, black, white or a lost texture drawn as a block)
-// says nothing; a test comparing it would pass on a broken renderer.
-bool isFlat(const eng::RgbaImage& image) {
-    if (image.empty()) return true;
-    for (size_t i = 4; i < image.pixels.size(); i += 4)
-        if (std::abs(int(image.pixels[i]) - int(image.pixels[0])) > 8 ||
-            std::abs(int(image.pixels[i + 1]) - int(image.pixels[1])) > 8 ||
-            std::abs(int(image.pixels[i + 2]) - int(image.pixels[2])) > 8)
-            return false;
-    return true;
-}
 
 // Pictures with soft edges, holes and colour: a framed square with a half-transparent ring and a
 // clear hole, and a smooth gradient (which shows the filtering).
@@ -165,6 +109,8 @@ protected:
         }
         EXPECT_LE(d.meanPerChannel, meanTolerance) << what;
         EXPECT_LE(d.farFraction, farTolerance) << what;
+        const testing_support::Shift shift = testing_support::bestShift(sdl, gles);
+        EXPECT_LE(shift.largest(), 1) << what << ": moved by " << shift.dx << "," << shift.dy;
     }
 
     std::unique_ptr<EglContext> context_;
