@@ -204,6 +204,7 @@ void CommonPopup::buildCategory(const ChooserCategoryInfo& info) {
     }
     auto& buttons = itemButtons[static_cast<int>(info.category)];
     auto& menus = itemMenus[static_cast<int>(info.category)];
+    selectionsBeforeBuilding[static_cast<int>(info.category)] = gameState.*info.selection;
     buttons.assign(info.itemCount + 1, nullptr);
     menus.assign(info.itemCount + 1, nullptr);
     for (int n = 1; n <= info.itemCount; ++n) {
@@ -225,9 +226,11 @@ void CommonPopup::buildCategory(const ChooserCategoryInfo& info) {
 // ---- Opening
 
 CommonPopup* CommonPopup::openCategory(eng::Node* scene, CommonPopup* prepared, ChooserCategory category,
-                                       eng::Node* button, eng::Node* icon, const std::string& disableName,
-                                       std::function<void()> disable) {
-    scene->scheduleOnce([disable = std::move(disable)](float) { disable(); }, disableName, 0);
+                                       eng::Node* button, eng::Node* icon,
+                                       const std::function<void()>& disable) {
+    // At once, not next frame: a second category button pressed in between would open a second
+    // chooser, and the one on top would apply the hidden one's item.
+    disable();
 
     const Layout layout;
     const float S = layout.S;
@@ -271,6 +274,7 @@ void CommonPopup::tapItem(const ChooserCategoryInfo& info, eng::MenuItem* item) 
     const Layout layout;
     playIfSoundOn("Other button.mp3");
     gameState.*info.selection = item->getTag();
+    itemPicked = true;
     recordChoice(info.category);
 
     item->runAction(eng::Sequence::create({eng::ScaleTo::create(0.3, layout.sx * 0.95f, layout.sy * 0.95f),
@@ -284,10 +288,14 @@ void CommonPopup::tapItem(const ChooserCategoryInfo& info, eng::MenuItem* item) 
 // ---- Closing
 
 void CommonPopup::closePopup() {
-    if (gameState.phase2_NailShapeDefault) {
-        gameState.nailShape_Select = 3;
-        gameState.phase2_NailShapeDefault = false;
-    }
+    // Building left every offered category's selection at its last item; closed without a pick,
+    // the chooser changes nothing: a kept cap is not swapped for the take-off item, and the nails
+    // keep the shape they have.
+    gameState.phase2_NailShapeDefault = false;
+    if (!itemPicked)
+        for (const ChooserCategoryInfo& info : kCatalogue)
+            if (!itemButtons[static_cast<int>(info.category)].empty())
+                gameState.*info.selection = selectionsBeforeBuilding[static_cast<int>(info.category)];
     if (openChooserCategory())
         if (auto* owner = dynamic_cast<ChooserOwner*>(getParent())) owner->enableChooserButtons();
     playIfSoundOn("Other button.mp3");

@@ -86,13 +86,13 @@ public:
     void tool_MenuAction(eng::MenuItem* item);
 
     // The opening protocol every phase scene follows when one of its category buttons fires:
-    // disables the scene's buttons next frame (`disable`, scheduled on `scene` under
-    // `disableName`), pulses the button and its icon, raises the category flag, clicks, grows
-    // `prepared` after 1.0 s and builds it. Returns the next prepared popup, already added to
-    // `scene` at z-order 1000; the scene keeps it for its next press.
+    // disables the scene's category buttons at once (`disable`), pulses the button and its icon,
+    // raises the category flag, clicks, grows `prepared` after 1.0 s and builds it. Returns the
+    // next prepared popup, already added to `scene` at z-order 1000; the scene keeps it for its
+    // next press.
     static CommonPopup* openCategory(eng::Node* scene, CommonPopup* prepared, ChooserCategory category,
-                                     eng::Node* button, eng::Node* icon, const std::string& disableName,
-                                     std::function<void()> disable);
+                                     eng::Node* button, eng::Node* icon,
+                                     const std::function<void()>& disable);
 
     // Scales the popup to 0 in 0.3 s; its buttons can no longer be hit.
     void shrink();
@@ -120,6 +120,10 @@ public:
     // every category that was not built.
     std::array<std::vector<eng::MenuItemImage*>, kChooserCategoryCount> itemButtons;
     std::array<std::vector<eng::Menu*>, kChooserCategoryCount> itemMenus;
+    // What each built category's selection held before building overwrote it; put back when the
+    // popup closes without a pick.
+    std::array<int, kChooserCategoryCount> selectionsBeforeBuilding{};
+    bool itemPicked = false;
 
 public:
     CommonPopup() = default;

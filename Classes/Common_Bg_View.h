@@ -70,6 +70,11 @@ public:
     // ---- Touch and painting state
     eng::Vec2 touchPoint;      // latest touch location
     int32_t tattooGrabbed = 0; // 1 while a touch that began on the leg tattoo lasts
+    // The two-finger turn of the leg tattoo: the line between the fingers and the tattoo's
+    // rotation (degrees) when it began.
+    bool turnStarted = false;
+    float turnStartAngle = 0; // radians
+    float turnStartRotation = 0;
     bool stickGrabbed = false;
     bool stickDragged = false;
     // Steps of phase 2 done in this view.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 using eng::Rect;
 using eng::Vec2;
@@ -116,8 +117,9 @@ void Common_Bg_View::onTouchesBegan(const eng::TouchSet& touches) {
     const GameState& g = gameState;
     const bool painting = g.isNail_TextureSelect || g.isHalfNail_TextureSelect ||
                           g.isNail_ArtTextureChangeDone || g.isNail_ColorChangeDone;
-    // The stick can be picked up where it rests even while it is hidden.
-    if (painting && paintStick->getBoundingBox().containsPoint(touchPoint)) {
+    // Only the stick the chooser brought in paints: a painting mode left over from an earlier
+    // visit must not let a bare touch where the hidden stick rests paint a nail.
+    if (painting && paintStick->isVisible() && paintStick->getBoundingBox().containsPoint(touchPoint)) {
         if (g.isSoundOn) eng::AudioEngine::instance().playEffect("tap botton.mp3");
         stickGrabbed = true;
     }
@@ -216,9 +218,21 @@ void Common_Bg_View::pinchLegTattoo(const eng::TouchSet& touches) {
     legTattoo->setScale(std::clamp(legTattoo->getScaleX() * factor, 0.2f * S, 2.0f * S));
 }
 
+// The tattoo turns with the fingers: by how far the line between them has turned since the
+// gesture began, not to that line's own angle, which would flip it as the pinch starts.
 void Common_Bg_View::turnLegTattoo(const eng::TouchSet& touches) {
-    const Vec2 d = touches[1]->getLocation() - touches[0]->getLocation();
-    legTattoo->setRotation(-(std::atan2(d.y, d.x) * 180.0f / 3.14f));
+    // The same finger first in every event, whatever order the set comes in.
+    const bool inOrder = touches[0]->getId() <= touches[1]->getId();
+    const Vec2 from = touches[inOrder ? 0 : 1]->getLocation(), to = touches[inOrder ? 1 : 0]->getLocation();
+    const float angle = std::atan2(to.y - from.y, to.x - from.x);
+    if (!turnStarted) {
+        turnStarted = true;
+        turnStartAngle = angle;
+        turnStartRotation = legTattoo->getRotation();
+    }
+    constexpr float pi = std::numbers::pi_v<float>;
+    const float turned = std::remainder(angle - turnStartAngle, 2 * pi);
+    legTattoo->setRotation(turnStartRotation - turned * 180 / pi);
 }
 
 // ---- Painting
@@ -301,6 +315,7 @@ void Common_Bg_View::onTouchesEnded(const eng::TouchSet& touches) {
 
     if (tattooGrabbed == 1) {
         tattooGrabbed = 0;
+        turnStarted = false;
         settingPanel->SettingShow();
         gameState.Check_MultiTouch = 1;
     }

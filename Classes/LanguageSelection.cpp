@@ -24,6 +24,11 @@ bool LanguageSelection::init() {
     if (!eng::Layer::init()) return false;
     demoClass::NYMPromotion_ShowHomeScreenPopup(false);
     demoClass::NYMPromotion_HideMoreButton();
+    // Offered every touch after the popup's own buttons and before anything of the screen below,
+    // and keeping each one: however many fingers are down, nothing under the popup reacts.
+    setTouchMode(TouchMode::OneByOne);
+    setTouchPriority(eng::Menu::kHandlerPriority);
+    setSwallowsTouches(true);
     setTouchEnabled(true);
 
     windowSize = eng::Director::instance().getWinSize();
@@ -95,6 +100,7 @@ void LanguageSelection::Button_TouchMethod(eng::MenuItem* item) {
         demoClass::NYMPromotion_ShowMoreButton();
         // Parked, not removed: it stays with the screen, out of sight and out of reach.
         setPosition(kParkedX, kParkedY);
+        parked = true;
         return;
     }
     if (tag < 0 || tag >= kLanguageCount) return; // the background and the frame
@@ -122,6 +128,8 @@ void LanguageSelection::removeFromOpener(eng::Node* opener, LanguageSelection* p
     if (isShownOn(opener, popup)) opener->removeChild(popup);
 }
 
-void LanguageSelection::onTouchesBegan(const eng::TouchSet& touches) {
-    if (!touches.empty()) touchPoint = touches.front()->getLocation();
+bool LanguageSelection::onTouchBegan(eng::Touch* touch) {
+    if (parked) return false; // the screen below is given back at once
+    touchPoint = touch->getLocation();
+    return true;
 }

@@ -27,7 +27,8 @@ public:
     // Takes `popup` off `opener` if it is one of its children.
     static void removeFromOpener(eng::Node* opener, LanguageSelection* popup);
 
-    void onTouchesBegan(const eng::TouchSet& touches) override;
+    // Keeps every touch that no button of the popup takes, while the popup is shown.
+    bool onTouchBegan(eng::Touch* touch) override;
 
     static constexpr int kLanguageCount = 11;
     static constexpr int kBackgroundTag = 1000;
@@ -48,6 +49,7 @@ public:
     std::array<eng::MenuItemImage*, kLanguageCount> languageItems{};
     std::array<eng::Menu*, kLanguageCount> languageMenus{};
     eng::Vec2 touchPoint; // the last touch; recorded only
+    bool parked = false;  // closed: moved out of the window, no longer in the way of touches
 
 public:
     LanguageSelection() = default;

@@ -358,7 +358,11 @@ void Phase1Class::restoreFinishedSteps() {
 // ---- Tool bar
 
 void Phase1Class::tool_MenuAction(eng::MenuItem* item) {
+    // While a tool is held the other buttons are ignored, and of presses landing together the
+    // first counts: a later press would leave the held tool with no button to fly back to.
+    if (activeTool != kNoTool || !toolsArmed || toolPressedThisTouch) return;
     selectedTool = item->getTag();
+    toolPressedThisTouch = true;
 }
 
 void Phase1Class::phase1_ButtonRunAction() {
@@ -376,9 +380,16 @@ void Phase1Class::onBackKey() {
     backToLevelScreen();
 }
 
+void Phase1Class::onExit() {
+    stopLoopSound();
+    eng::Layer::onExit();
+}
+
 // ---- Touch handling
 
 void Phase1Class::onTouchesBegan(const eng::TouchSet& touches) {
+    // The tool buttons have fired for these touches already; the next touch may press again.
+    toolPressedThisTouch = false;
     if (touches.empty()) return;
     touchPoint = touches.front()->getLocation();
     // A second finger cannot take a tool while the first one drags.

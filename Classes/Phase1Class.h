@@ -56,6 +56,8 @@ public:
     void onTouchesEnded(const eng::TouchSet& touches) override;
     void onTouchesCancelled(const eng::TouchSet& touches) override;
     void onBackKey() override;
+    // However the phase is left, a looping tool sound does not play on into the next screen.
+    void onExit() override;
 
     // ---- Nodes (owned by the scene graph)
     Common_Bg_View* pawView = nullptr;
@@ -91,9 +93,10 @@ public:
     eng::Vec2 touchPoint;
 
     // ---- Tool handling
-    int32_t selectedTool = kNoTool; // tag of the last tool button pressed
-    int32_t activeTool = kNoTool;   // tool being dragged
-    bool toolsArmed = true;         // a new touch may grab a tool
+    int32_t selectedTool = kNoTool;    // tag of the last tool button pressed
+    int32_t activeTool = kNoTool;      // tool being dragged
+    bool toolsArmed = true;            // a new touch may grab a tool
+    bool toolPressedThisTouch = false; // a tool button fired for the touches now going down
     PerTool<int32_t> toolVoicePlayed{};
 
     // ---- Step state of this visit

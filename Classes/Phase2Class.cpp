@@ -171,9 +171,8 @@ void Phase2Class::tool_MenuAction(eng::MenuItem* item) {
     const int index = tag - 1;
     // The shape chooser remembers that a closed chooser should still give the nails a shape.
     gameState.phase2_NailShapeDefault = tag == 2;
-    chooser =
-        CommonPopup::openCategory(this, chooser, kToolCategories[index - 1], toolButtons[index],
-                                  toolIcons[index], "phase2_BtnDesable", [this] { phase2_BtnDesable(); });
+    chooser = CommonPopup::openCategory(this, chooser, kToolCategories[index - 1], toolButtons[index],
+                                        toolIcons[index], [this] { phase2_BtnDesable(); });
 }
 
 // ---- Touch handling

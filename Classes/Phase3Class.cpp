@@ -104,9 +104,8 @@ void Phase3Class::tool_MenuAction(eng::MenuItem* item) {
     const int tag = item->getTag();
     if (tag < 1 || tag > kToolCount) return;
     const int index = tag - 1;
-    chooser =
-        CommonPopup::openCategory(this, chooser, kToolCategories[index], toolButtons[index], toolIcons[index],
-                                  "phase3_btnDesable", [this] { phase3_btnDesable(); });
+    chooser = CommonPopup::openCategory(this, chooser, kToolCategories[index], toolButtons[index],
+                                        toolIcons[index], [this] { phase3_btnDesable(); });
 }
 
 // The paw view and the menus do this phase's touch work.

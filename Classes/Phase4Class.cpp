@@ -138,9 +138,9 @@ void Phase4Class::tool_MenuAction(eng::MenuItem* item) {
     const int tag = item->getTag();
     if (tag < 1 || tag > kCategoryCount) return; // the icons carry no tag
     const int index = tag - 1;
-    gameState.common_Popup = CommonPopup::openCategory(
-        this, gameState.common_Popup, kCategoryButtons[index].category, toolButtons[index], toolIcons[index],
-        "phase4_btnDesable", [this] { phase4_btnDesable(); });
+    gameState.common_Popup =
+        CommonPopup::openCategory(this, gameState.common_Popup, kCategoryButtons[index].category,
+                                  toolButtons[index], toolIcons[index], [this] { phase4_btnDesable(); });
 }
 
 // Sounds

@@ -21,12 +21,26 @@ eng::Vec2 pivotForStrip(bool stripAtBottom) {
     return stripAtBottom ? eng::Vec2(0.5f, 1.0f) : eng::Vec2(0.5f, 0.0f);
 }
 
+// The vertical scale a host value gives (`scalePixels` is the host's number plus one).
+float verticalScaleFor(float scalePixels, bool stripAtBottom) {
+    return stripAtBottom ? scalePixels / 100 : float(double(scalePixels) / 100 - 0.01);
+}
+
+// A scene squeezed to nothing, flipped or stretched past the window would hide the game.
+bool showsTheGame(float verticalScale) {
+    return verticalScale > 0 && verticalScale <= 1;
+}
+
 void scaleSceneToHostView(eng::Scene* scene) {
     eng::Settings& settings = eng::Settings::instance();
     const bool stripAtBottom = settings.getBool(kAdGravityBottomKey);
+    const float s = verticalScaleFor(gameState.ScalePixels, stripAtBottom);
+    // A value that waited for the first scene is checked again against the strip's side now known.
+    if (!showsTheGame(s)) {
+        eng::logf(eng::LogLevel::Warning, "demoClass", "View scale %f is outside (0, 1]: ignored", double(s));
+        return;
+    }
     scene->setAnchorPoint(pivotForStrip(stripAtBottom));
-    const float s =
-        stripAtBottom ? gameState.ScalePixels / 100 : float(double(gameState.ScalePixels) / 100 - 0.01);
     eng::logf(eng::LogLevel::Info, "demoClass", "Scale : %f", double(s));
     if (s == scene->getScaleY()) return;
     scene->setScaleY(1.0f);
@@ -83,7 +97,15 @@ void receiveHostViewScale(std::string_view text) {
                   int(text.size()), text.data());
         return;
     }
-    gameState.ScalePixels = float(double(*value) + 1);
+    const float scalePixels = float(double(*value) + 1);
+    const float s = verticalScaleFor(scalePixels, eng::Settings::instance().getBool(kAdGravityBottomKey));
+    if (!showsTheGame(s)) {
+        eng::logf(eng::LogLevel::Warning, "demoClass",
+                  "View scale \"%.*s\" gives %f, outside (0, 1]: ignored", int(text.size()), text.data(),
+                  double(s));
+        return;
+    }
+    gameState.ScalePixels = scalePixels;
     scaleRunningSceneToHostView();
     eng::logf(eng::LogLevel::Info, "demoClass", "%d View Scale", *value);
 }

@@ -204,7 +204,8 @@ void Director::deliverInput() {
                 if (it == activeTouches_.end()) continue; // moves of a finger that never began
                 touch = it->second;
             }
-            touch->setTouchInfo(view, convertToGL(view));
+            const Vec2 window = convertToGL(view);
+            touch->setTouchInfo(view, window, toRunningSceneSpace(window));
             keep.emplace_back(touch);
             set.push_back(touch);
             if (input.phase == TouchPhase::Ended || input.phase == TouchPhase::Cancelled) {
@@ -214,6 +215,13 @@ void Director::deliverInput() {
         }
         if (!set.empty()) touchDispatcher_.dispatch(input.phase, set);
     }
+}
+
+Vec2 Director::toRunningSceneSpace(Vec2 windowPoint) const {
+    if (!runningScene_) return windowPoint;
+    const AffineTransform toWindow = runningScene_->nodeToWorldTransform();
+    if (toWindow.a * toWindow.d - toWindow.b * toWindow.c == 0) return windowPoint; // squeezed flat
+    return toWindow.inverse().apply(windowPoint);
 }
 
 void Director::mainLoop(double dt) {

@@ -151,7 +151,8 @@ MenuItem* Menu::itemForTouch(Touch* touch) const {
     // A menu shrunk to nothing (scaled to 0 itself or by an ancestor) has no area left to hit.
     const AffineTransform toWorld = nodeToWorldTransform();
     if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0) return nullptr;
-    Vec2 local = toWorld.inverse().apply(touch->getLocation());
+    // The menu's transform runs up to the window, the scene's scale included.
+    Vec2 local = toWorld.inverse().apply(touch->getLocationInWindow());
     for (Node* child : getChildren()) {
         auto* item = dynamic_cast<MenuItem*>(child);
         if (item && item->isVisible() && item->isEnabled() && item->rect().containsPoint(local)) return item;

@@ -9,8 +9,9 @@ Touch* Touch::create(int id) {
     return touch;
 }
 
-void Touch::setTouchInfo(Vec2 locationInView, Vec2 location) {
+void Touch::setTouchInfo(Vec2 locationInView, Vec2 locationInWindow, Vec2 location) {
     locationInView_ = locationInView;
+    locationInWindow_ = locationInWindow;
     if (!started_) {
         started_ = true;
         start_ = previous_ = location;

@@ -31,8 +31,8 @@ public:
     void enableChooserButtons() override { ++enableCalls; }
     CommonPopup* open(ChooserCategory category) {
         CommonPopup* opened = prepared;
-        prepared = CommonPopup::openCategory(this, prepared, category, button, icon, "disable",
-                                             [this] { ++disableCalls; });
+        prepared =
+            CommonPopup::openCategory(this, prepared, category, button, icon, [this] { ++disableCalls; });
         return opened;
     }
     eng::Sprite* button = nullptr;
@@ -238,28 +238,28 @@ TEST_P(ChooserTest, PlaysTheInstructionVoiceOnceAndOnlyWithSoundOn) {
     }
 }
 
-TEST_P(ChooserTest, CloseButtonShrinksAndEnablesTheOwner) {
+// Closed without a pick, a chooser changes no selection: building ran its category's number up
+// to the last item, and closing puts back what it held before, also the shape number that the
+// shape button's default would once have set to 3.
+TEST_P(ChooserTest, CloseButtonShrinksEnablesTheOwnerAndPutsTheSelectionBack) {
     const CategoryCase& c = GetParam();
+    int& selection = gameState.*chooserCategoryInfo(c.category).selection;
     gameState.phase2_NailShapeDefault = true;
     gameState.nailShape_Select = 5;
+    selection = 2;
     CommonPopup* popup = openAndGrow(c.category);
     EXPECT_EQ(owner->disableCalls, 1);
-    // A colour tap forgets the default shape, so closing the colour chooser keeps the shape.
-    const int expectedShape = c.category == ChooserCategory::NailColor ? 5 : 3;
-    if (c.category == ChooserCategory::NailShape) gameState.nailShape_Select = 5;
+    EXPECT_EQ(selection, c.items) << "while open it holds the last item built";
 
     harness.audio().clear();
     harness.tap(worldCentre(popup->closeItem));
     EXPECT_EQ(owner->enableCalls, 1);
-    EXPECT_EQ(gameState.nailShape_Select, expectedShape);
+    EXPECT_EQ(selection, 2);
+    EXPECT_EQ(gameState.nailShape_Select, c.category == ChooserCategory::NailShape ? 2 : 5);
     EXPECT_FALSE(gameState.phase2_NailShapeDefault);
     EXPECT_EQ(harness.audio().effectCount("Other button.mp3"), 1);
     harness.advance(0.3);
     EXPECT_FLOAT_EQ(popup->getScaleX(), 0.0f);
-    // Closing changes no other selection: it keeps the N that building left.
-    if (c.category != ChooserCategory::NailShape) {
-        EXPECT_EQ(gameState.*chooserCategoryInfo(c.category).selection, c.items);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Categories, ChooserTest, ::testing::ValuesIn(kCases),
@@ -280,7 +280,7 @@ TEST_F(ChooserProtocolTest, OpeningGrowsThePopupAfterOneSecondAndPreparesTheNext
     EXPECT_EQ(openChooserCategory()->category, ChooserCategory::NailColor);
     EXPECT_EQ(harness.audio().effectCount("Other button.mp3"), 1);
 
-    EXPECT_EQ(owner->disableCalls, 0);
+    EXPECT_EQ(owner->disableCalls, 1) << "the buttons are disabled on the press itself";
     harness.frame();
     EXPECT_EQ(owner->disableCalls, 1);
     harness.advance(1.0 - 1.0 / 60);
@@ -307,8 +307,17 @@ TEST_F(ChooserProtocolTest, WhileGrowingOrShrunkThePopupTakesNoTouches) {
     harness.audio().clear();
     harness.tap(itemPoint);
     harness.tap({40, 40});
-    EXPECT_EQ(gameState.nailColor_Select, 16);
+    EXPECT_EQ(gameState.nailColor_Select, 1) << "closed without a pick: back to what it was";
     EXPECT_EQ(harness.audio().effectCount("Other button.mp3"), 0);
+}
+
+// A pick is kept when the chooser is closed before the pick is applied.
+TEST_F(ChooserProtocolTest, ClosingAfterAPickKeepsThePick) {
+    gameState.nailColor_Select = 4;
+    CommonPopup* popup = openAndGrow(ChooserCategory::NailColor);
+    harness.tap(worldCentre(buttons(popup, ChooserCategory::NailColor)[7]));
+    harness.tap(worldCentre(popup->closeItem));
+    EXPECT_EQ(gameState.nailColor_Select, 7);
 }
 
 TEST_F(ChooserProtocolTest, TappingTheBackdropDoesNothing) {

@@ -152,6 +152,33 @@ TEST_F(LanguageSelectionTest, ThePopupKeepsTouchesFromTheScreenBelow) {
     EXPECT_TRUE(audio().events().empty());
 }
 
+// With one finger resting on the popup's background, further fingers reach nothing below it:
+// not the title's gear (its panel and click), not the title picture (its wobble and jingle).
+TEST_F(LanguageSelectionTest, NoNumberOfFingersReachesTheScreenBelow) {
+    REQUIRE_ASSET_PACK();
+    LanguageSelection* popup = openOnTitle();
+    ASSERT_NE(popup, nullptr);
+    std::optional<Vec2> onTitle = backgroundSpotOver(title->titlePicture, popup);
+    ASSERT_TRUE(onTitle);
+    const eng::Rect gearBox = title->settingItem->getBoundingBox();
+    const Vec2 gear = title->settingItem->getParent()->convertToWorldSpace({gearBox.midX(), gearBox.midY()});
+    ASSERT_FALSE(onItem(popup->closeItem, gear));
+    audio().clear();
+
+    harness().touchDown(0, *onTitle); // resting on the background
+    harness().tap(gear, 1);
+    harness().tap(*onTitle, 2);
+    harness().touchesDown({{3, gear}, {4, *onTitle}});
+    harness().touchesUp({{3, gear}, {4, *onTitle}});
+    harness().advance(0.3);
+    EXPECT_FALSE(title->isPanelOpen);
+    EXPECT_EQ(title->titlePicture->getRotation(), 0.0f);
+    EXPECT_TRUE(audio().events().empty());
+    harness().touchUp(0, *onTitle);
+    EXPECT_TRUE(audio().events().empty());
+    EXPECT_EQ(current<mainScreen_nail>(), title);
+}
+
 TEST_F(LanguageSelectionTest, CloseParksThePopupAndGivesTheScreenBack) {
     struct Case {
         const char* screen;

@@ -6,6 +6,8 @@
 #include "SettingPanel.h"
 
 #include "GameState.h"
+#include "NailModel.h"
+#include "NailPlay.h"
 #include "ScreenTestSupport.h"
 #include "levelScreen.h"
 #include "mainScreen_nail.h"
@@ -466,9 +468,11 @@ TEST_F(Phase1Test, PhaseCompletesOnceAndRaisesTheStoredCountOnlyFromZero) {
         EXPECT_EQ(phase->completionBurst->getPosition(), Vec2(kW / 2, kH));
         EXPECT_GT(phase->levelItem->getNumberOfRunningActions(), 0u);
         EXPECT_GT(phase->pawView->settingPanel->levelButton->getNumberOfRunningActions(), 0u);
+        // Both buttons grow by 0.05 of the layout scale over the first second of their pulse.
         harness().advance(1.0);
-        EXPECT_GT(phase->levelItem->getScale(),
-                  phase->pawView->settingPanel->levelButton->getScale() * 0.99f);
+        const float S = (kSx + kSy) * 0.5f;
+        EXPECT_NEAR(phase->levelItem->getScale(), 1.05f * S, 1e-3f);
+        EXPECT_NEAR(phase->pawView->settingPanel->levelButton->getScale(), 1.05f * S, 1e-3f);
         EXPECT_TRUE(phase->pawView->settingPanel->levelButton->isEnabled());
 
         // Only once: further moves give no second celebration.
@@ -594,6 +598,108 @@ TEST_F(Phase1Test, LevelButtonAndBackKeyLeaveInTheMiddleOfAStep) {
         EXPECT_EQ(effects("Other button.mp3"), useBackKey ? 0 : 1);
         harness().touchUp(0, {});
     }
+}
+
+// ---- Faults a child could hit
+
+// However the phase is left, a looping tool sound stops with it: it is not heard on the level
+// screen, the title or the next visit.
+TEST_F(Phase1Test, LeavingWhileAToolLoopsItsSoundStopsTheSound) {
+    struct Case {
+        const char* what;
+        int tool;
+        const char* loop;
+        bool useBackKey;
+    } cases[] = {
+        {"shower, back key", Phase1Class::kShower, "water shower.m4a", true},
+        {"soap, back key", Phase1Class::kSoap, "soap rub.mp3", true},
+        {"shower, level button", Phase1Class::kShower, "water shower.m4a", false},
+        {"soap, level button", Phase1Class::kSoap, "soap rub.mp3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start<mainScreen_nail>();
+        enterPhaseOne();
+        grab(c.tool);
+        rubAt(fingerFor(c.tool, phase->pawZone->getPosition()), 3);
+        ASSERT_TRUE(isPlaying(c.loop));
+        if (c.useBackKey)
+            harness().pressBack();
+        else
+            harness().tap(centreOf(phase->levelItem), 1);
+        harness().frame();
+        ASSERT_TRUE(onLevelScreen());
+        EXPECT_FALSE(isPlaying(c.loop)) << "on the level screen";
+        harness().touchUp(0, {});
+        harness().pressBack();
+        harness().frame();
+        EXPECT_FALSE(isPlaying(c.loop)) << "on the title";
+        enterPhaseOne();
+        EXPECT_FALSE(isPlaying(c.loop)) << "on the next visit";
+    }
+}
+
+// While one finger holds a tool, a second finger on another tool button changes nothing: the
+// held tool keeps following its finger and flies home to its own button when let go.
+TEST_F(Phase1Test, ASecondFingerOnAnotherToolButtonLeavesTheHeldToolAlone) {
+    enterPhaseOne();
+    grab(Phase1Class::kPlucker, 0);
+    harness().touchMove(0, scaled({300, 500}));
+    harness().touchDown(1, centreOf(phase->toolHitBoxes[Phase1Class::kTube]));
+    EXPECT_EQ(phase->selectedTool, Phase1Class::kPlucker);
+    const Vec2 finger = scaled({320, 520});
+    harness().touchMove(0, finger);
+    EXPECT_EQ(phase->toolSprites[Phase1Class::kPlucker]->getPosition(), finger + Vec2(0, 100 * kSy))
+        << "the plucker still follows the first finger";
+    harness().touchUp(1, centreOf(phase->toolHitBoxes[Phase1Class::kTube]));
+    harness().touchUp(0, finger);
+    harness().advance(0.5);
+    EXPECT_GT(phase->toolSprites[Phase1Class::kPlucker]->getPositionX(), kW) << "home and parked";
+    EXPECT_TRUE(phase->toolIcons[Phase1Class::kPlucker]->isVisible()) << "its button shows it again";
+    EXPECT_GT(phase->toolSprites[Phase1Class::kTube]->getPositionX(), kW) << "the tube never left";
+}
+
+// Two fingers landing on two tool buttons in the same instant: the first one counts, and its
+// tool follows that finger.
+TEST_F(Phase1Test, OfTwoToolButtonsPressedTogetherTheFirstCounts) {
+    for (auto [first, second] : {std::pair{Phase1Class::kPlucker, Phase1Class::kTube},
+                                 std::pair{Phase1Class::kSpray, Phase1Class::kSoap}}) {
+        SCOPED_TRACE("first tool " + std::to_string(first));
+        start<mainScreen_nail>();
+        enterPhaseOne();
+        harness().touchesDown(
+            {{0, centreOf(phase->toolHitBoxes[first])}, {1, centreOf(phase->toolHitBoxes[second])}});
+        EXPECT_EQ(phase->selectedTool, first);
+        const Vec2 finger = scaled({300, 120});
+        harness().touchMove(0, finger);
+        EXPECT_EQ(phase->toolSprites[first]->getPosition(), finger + Vec2(0, 100 * kSy))
+            << "it rides above its finger";
+        EXPECT_GT(phase->toolSprites[second]->getPositionX(), kW);
+        harness().touchesUp({{0, finger}, {1, centreOf(phase->toolHitBoxes[second])}});
+        harness().advance(0.5);
+        EXPECT_TRUE(phase->toolIcons[first]->isVisible());
+        EXPECT_TRUE(phase->toolIcons[second]->isVisible());
+    }
+}
+
+// A painting mode left over from phase 2 does not let a bare touch where the hidden paint stick
+// rests paint the injured paw's nails.
+TEST_F(Phase1Test, NoPaintingWithoutTheStickShown) {
+    GameState& g = gameState;
+    g.isNail_ColorChangeDone = true; // as a colour pick in phase 2 leaves it
+    g.nailColor_Select = 5;
+    enterPhaseOne();
+    Common_Bg_View* paw = phase->pawView;
+    ASSERT_FALSE(paw->paintStick->isVisible());
+    audio().clear();
+    nail_play::paintStroke(harness(), paw, {1, 2, 3, 4});
+    harness().advance(0.5);
+    EXPECT_FALSE(paw->stickGrabbed);
+    for (int nail = 1; nail <= 4; ++nail) {
+        EXPECT_EQ(pictureOf(paw->nails[nail]), "Common_Bg_Nail_1.png") << "nail " << nail;
+        EXPECT_FALSE(NailModel::colourKept(nail)) << "nail " << nail;
+    }
+    EXPECT_EQ(effects("paint brush.mp3"), 0);
 }
 
 } // namespace

@@ -127,7 +127,51 @@ TEST_F(Phase2Test, ChooserToolsAreDisabledWhileAChooserIsOpenButTheCutterIsNot) 
     popup = openTool(2);
     EXPECT_TRUE(gameState.phase2_NailShapeDefault);
     h.tap(centreOf(popup->closeItem));
-    EXPECT_EQ(gameState.nailShape_Select, 3);
+    EXPECT_EQ(gameState.nailShape_Select, 1) << "closed without a pick, the shape is left as it was";
+}
+
+// Two category buttons pressed within two frames open one chooser, the first pressed, and the
+// item tapped in it is the one applied.
+TEST_F(Phase2Test, TwoChooserButtonsPressedTogetherOpenOnlyTheFirst) {
+    for (bool sameFrame : {true, false}) {
+        SCOPED_TRACE(sameFrame ? "same frame" : "next frame");
+        start();
+        CommonPopup* colourChooser = phase->chooser;
+        const Vec2 colourButton = centreOf(phase->toolButtons[2]),
+                   patternButton = centreOf(phase->toolButtons[3]);
+        if (sameFrame) {
+            h.touchesDown({{0, colourButton}, {1, patternButton}});
+        } else {
+            h.touchDown(0, colourButton);
+            h.touchDown(1, patternButton);
+        }
+        h.touchesUp({{0, colourButton}, {1, patternButton}});
+        EXPECT_TRUE(gameState.phase2_NailColor);
+        EXPECT_FALSE(gameState.phase2_NailTexture);
+        EXPECT_EQ(phase->chooser->getParent(), phase);
+        h.advance(1.3);
+        tapItem(h, colourChooser, ChooserCategory::NailColor, 5);
+        h.advance(2.0);
+        EXPECT_TRUE(gameState.isNail_ColorChangeDone);
+        EXPECT_FALSE(gameState.isNail_TextureSelect);
+        paintStroke(h, paw, {2});
+        EXPECT_EQ(textureName(paw->nails[2]), "NailColor5_1.png");
+    }
+}
+
+// A chooser closed without a pick leaves every selection as it was: after shape 5, closing an
+// unused pattern chooser keeps shape 5, so colours are painted in shape 5.
+TEST_F(Phase2Test, ClosingAnUnusedChooserKeepsTheShapeForLaterPaints) {
+    start();
+    choose(2, ChooserCategory::NailShape, 5);
+    CommonPopup* patterns = openTool(4);
+    h.tap(centreOf(patterns->closeItem));
+    h.advance(0.5);
+    EXPECT_EQ(gameState.nailShape_Select, 5);
+    EXPECT_EQ(gameState.nailTexture_Select, 1) << "the pattern number building left is put back";
+    choose(3, ChooserCategory::NailColor, 2);
+    paintStroke(h, paw, {1});
+    EXPECT_EQ(textureName(paw->nails[1]), "NailColor2_5.png");
 }
 
 // ---- Nail cutter
@@ -272,8 +316,8 @@ TEST_F(Phase2Test, PaintingEachModeGivesPicturesSoundsAndBurstsOncePerNailAndPic
         EXPECT_TRUE(paw->*mode.applied);
         EXPECT_EQ(h.audio().effectCount("paint brush.mp3"), 4) << expected[m];
         EXPECT_GE(h.audio().effectCount("particle 1.mp3"), 1);
-        EXPECT_GE(countOf(h, kPaintPraise), 1);
-        EXPECT_LE(countOf(h, kPaintPraise), 2);
+        // Nails 3 and 1 are painted less than 0.3 s apart: the second voice request is absorbed.
+        EXPECT_EQ(countOf(h, kPaintPraise), 1) << expected[m];
         // The stick flew off once every nail had its first paint.
         h.advance(1.0);
         EXPECT_GT(paw->paintStick->getPositionX(), window().width) << expected[m];

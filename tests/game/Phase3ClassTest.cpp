@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -173,6 +174,22 @@ TEST_F(Phase3Test, AllFourToolsAreDisabledWhileAChooserIsOpen) {
         EXPECT_TRUE(button->isEnabled());
 }
 
+// Opening the anklet chooser and closing it without a pick keeps the anklet on the leg, now and
+// on the next visit (building the chooser ran its number up to the last anklet).
+TEST_F(Phase3Test, ClosingTheAnkletChooserWithoutAPickKeepsTheAnklet) {
+    start();
+    choose(3, ChooserCategory::AnkletOnLeg, 2);
+    ASSERT_EQ(textureName(paw->anklet), "Anklet_OnChar2.png");
+    CommonPopup* anklets = openTool(3);
+    EXPECT_EQ(gameState.ankletOnLeg_Select, 5);
+    h.tap(centreOf(anklets->closeItem));
+    h.advance(0.5);
+    EXPECT_EQ(gameState.ankletOnLeg_Select, 2);
+    start();
+    EXPECT_TRUE(paw->anklet->isVisible());
+    EXPECT_EQ(textureName(paw->anklet), "Anklet_OnChar2.png");
+}
+
 // ---- Leg tattoo gesture
 
 TEST_F(Phase3Test, TwoFingersPinchAndTurnTheLegTattoo) {
@@ -183,23 +200,39 @@ TEST_F(Phase3Test, TwoFingersPinchAndTurnTheLegTattoo) {
     const Vec2 c = centreOf(tattoo);
     const float start = tattoo->getScaleX();
 
+    // The tattoo turns by as much as the line from the first finger to the second turns during
+    // the gesture (clockwise on screen is a positive rotation), from wherever it was turned to.
     struct Pinch {
         const char* what;
         Vec2 a0, b0, a1, b1;
         float scale;
+        float turnedBy; // degrees
     } pinches[] = {
-        {"spread", c - Vec2(20, 0), c + Vec2(20, 0), c - Vec2(30, 10), c + Vec2(30, 10), 0},
-        {"too wide", c - Vec2(10, 0), c + Vec2(10, 0), c - Vec2(150, 0), c + Vec2(150, 0), 2 * S},
-        {"too narrow", c - Vec2(60, 0), c + Vec2(60, 0), c - Vec2(2, 0), c + Vec2(2, 0), 0.2f * S},
+        {"spread", c - Vec2(20, 0), c + Vec2(20, 0), c - Vec2(30, 10), c + Vec2(30, 10), 0,
+         -std::atan2(20.0f, 60.0f) * 180 / std::numbers::pi_v<float>},
+        {"too wide", c - Vec2(10, 0), c + Vec2(10, 0), c - Vec2(150, 0), c + Vec2(150, 0), 2 * S, 0},
+        {"too narrow", c - Vec2(60, 0), c + Vec2(60, 0), c - Vec2(2, 0), c + Vec2(2, 0), 0.2f * S, 0},
+        // Fingers set down one above the other: no jump to the line's own angle, only the quarter
+        // turn they make.
+        {"upright, turned clockwise", c - Vec2(0, 40), c + Vec2(0, 40), c - Vec2(40, 0), c + Vec2(40, 0), 0,
+         90},
+        {"held still", c - Vec2(30, 30), c + Vec2(30, 30), c - Vec2(30, 30), c + Vec2(30, 30), 0, 0},
     };
     pinches[0].scale = std::min(2 * S, start * std::sqrt(60.0f * 60 + 20 * 20) / 40);
+    pinches[3].scale = pinches[4].scale = start;
     for (const Pinch& p : pinches) {
         tattoo->setScale(start);
-        h.twoFingerGesture(p.a0, p.b0, p.a1, p.b1);
+        const float rotationBefore = tattoo->getRotation();
+        h.touchesDown({{0, p.a0}, {1, p.b0}});
+        EXPECT_FLOAT_EQ(tattoo->getRotation(), rotationBefore) << p.what << ": set down, not yet turned";
+        for (int step = 1; step <= 10; ++step) {
+            const float t = float(step) / 10;
+            h.touchesMove({{0, p.a0 + (p.a1 - p.a0) * t}, {1, p.b0 + (p.b1 - p.b0) * t}});
+        }
+        h.touchesUp({{0, p.a1}, {1, p.b1}});
         EXPECT_NEAR(tattoo->getScaleX(), p.scale, 1e-3) << p.what;
         EXPECT_FLOAT_EQ(tattoo->getScaleY(), tattoo->getScaleX()) << p.what;
-        const Vec2 d = p.b1 - p.a1;
-        EXPECT_NEAR(tattoo->getRotation(), -(std::atan2(d.y, d.x) * 180 / 3.14f), 1e-3) << p.what;
+        EXPECT_NEAR(tattoo->getRotation(), rotationBefore + p.turnedBy, 1e-3) << p.what;
         EXPECT_EQ(gameState.Check_MultiTouch, 1) << "back to one finger after release";
         EXPECT_EQ(paw->tattooGrabbed, 0);
     }

@@ -241,7 +241,7 @@ TEST_F(Phase4FlowTest, NecklaceEightBringsBackTheDefaultAndNineDoesTooWithoutPra
     EXPECT_FALSE(again.beltSprite->isVisible());
 }
 
-TEST_F(Phase4FlowTest, ClosingAChooserChangesNothingOnScreenButLeavesItsLastNumber) {
+TEST_F(Phase4FlowTest, ClosingAChooserWithoutAPickChangesNothingNowOrOnTheNextVisit) {
     Phase4Class& room = enterAndWaitForButtons();
     choose(room, 1, 4);
     harness().advance(0.5);
@@ -253,12 +253,12 @@ TEST_F(Phase4FlowTest, ClosingAChooserChangesNothingOnScreenButLeavesItsLastNumb
         EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(pictureOf(room.capSprite), "char_Cap_Screen4.png");
     EXPECT_FALSE(room.categoryDone[0]);
-    // Building the chooser ran the cap number up to its last item, and the worn cap is rebuilt
-    // from that number on the next visit.
-    EXPECT_EQ(gameState.capTag_Select, 10);
+    // Building the chooser ran the cap number up to its last item (the take-off item); closing
+    // put the kept cap's number back, so the next visit shows the same cap.
+    EXPECT_EQ(gameState.capTag_Select, 4);
     Phase4Class& again = enterPhase4();
     EXPECT_TRUE(again.capSprite->isVisible());
-    EXPECT_EQ(pictureOf(again.capSprite), "char_Cap_Screen10.png");
+    EXPECT_EQ(pictureOf(again.capSprite), "char_Cap_Screen4.png");
 }
 
 TEST_F(Phase4FlowTest, TwoQuickTapsGiveOneChangeWithTheItemTappedLast) {

@@ -111,8 +111,9 @@ TEST_F(StylingFlowTest, PaintedNailsSurviveTheLevelScreenAndPlayClearsThem) {
     paintStroke(h, phase2->pawView, {3});
     choose(phase2, 4, ChooserCategory::NailTexture, 2);
     paintStroke(h, phase2->pawView, {1});
+    h.audio().clear();
     h.tap(centreOf(phase2->levelItem));
-    EXPECT_EQ(h.audio().effectCount("Other button.mp3") > 0, true);
+    EXPECT_EQ(h.audio().effectCount("Other button.mp3"), 1);
 
     auto* phase3 = openPhase<Phase3Class>(3);
     ASSERT_NE(phase3, nullptr);

@@ -56,7 +56,7 @@ TEST_F(GameTest, UnwritableDirectoryLetsTheGameRunAndShareReportsThePictureWasNo
     game().advance(1.2); // the panel slides out and enables its buttons
     game().tap(centreOf(title->shareItem));
     game().advance(0.1);
-    EXPECT_EQ(game().host().count("shareImage"), 0) << "no picture, so nothing to share";
+    EXPECT_EQ(game().host().count("SaveImageAndroidJNI"), 0) << "no picture, so nothing to share";
     EXPECT_TRUE(game().logged("Image_Save.png"));
     EXPECT_TRUE(game().runningSceneHas<mainScreen_nail>());
 }

@@ -60,6 +60,9 @@ public:
     // Host coordinates (origin top-left, y down) to window coordinates (origin bottom-left, y up).
     Vec2 convertToGL(Vec2 hostPoint) const { return {hostPoint.x, winSize_.height - hostPoint.y}; }
     Vec2 convertToHost(Vec2 windowPoint) const { return {windowPoint.x, winSize_.height - windowPoint.y}; }
+    // Window coordinates to the running scene's own (the same unless the scene is scaled): where
+    // touches are delivered.
+    Vec2 toRunningSceneSpace(Vec2 windowPoint) const;
 
     // Input from the host, queued and delivered at the start of the next frame.
     void queueTouches(TouchPhase phase, const std::vector<HostTouch>& touches);
