@@ -88,7 +88,7 @@ TEST_F(GameTest, EveryAutoplayMilestoneLooksTheSameOnBothRenderers) {
 
     HarnessDriver driver(game());
     const std::string dir = game().writableDir() + "/milestones";
-    autoplay::Result result = autoplay::playWholeGame(driver, {dir, {}});
+    autoplay::Result result = autoplay::playWholeGame(driver, {dir, {}, {}});
     ASSERT_TRUE(result.ok) << result.failure;
     ASSERT_EQ(int(pictures.size()), result.milestones);
     ASSERT_GE(result.milestones, 20);
