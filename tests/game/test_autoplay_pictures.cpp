@@ -87,8 +87,9 @@ TEST_F(GameTest, EveryAutoplayMilestoneLooksTheSameOnBothRenderers) {
         std::make_unique<BothRenderers>(std::move(gles), std::move(sdl), pictures));
 
     HarnessDriver driver(game());
-    const std::string dir = game().writableDir() + "/milestones";
-    autoplay::Result result = autoplay::playWholeGame(driver, {dir, {}, {}});
+    autoplay::Options options;
+    options.screenshotDir = game().writableDir() + "/milestones";
+    autoplay::Result result = autoplay::playWholeGame(driver, options);
     ASSERT_TRUE(result.ok) << result.failure;
     ASSERT_EQ(int(pictures.size()), result.milestones);
     ASSERT_GE(result.milestones, 20);
