@@ -12,7 +12,7 @@ staging=$(realpath -m "$build/tests/pictures/update")
 
 rm -rf "$staging"
 mkdir -p "$staging"
-if ! PAWVELLA_UPDATE_PICTURES="$staging" ctest --test-dir "$build" -R '^Screens/ScreenPictures\.' \
+if ! PAWVELLA_UPDATE_PICTURES="$staging" ctest --test-dir "$build" -R '^Pictures/' \
      -j "$jobs" --output-on-failure; then
   echo "update-pictures: not every screen could be reached and drawn; the references are unchanged" >&2
   exit 1

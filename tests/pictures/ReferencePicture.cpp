@@ -147,19 +147,29 @@ constexpr const char* kHowToUpdate =
 
 } // namespace
 
+bool updatingReferences() {
+    return updateFolder() != nullptr;
+}
+
 ::testing::AssertionResult matchesReference(const std::string& name, const Picture& drawn) {
+    const char* folder = updateFolder();
+    if (!folder) return compareWithReference(name, drawn);
+    if (drawn.empty()) return ::testing::AssertionFailure() << name << ": nothing was drawn";
+    const std::string path = std::string(folder) + "/" + name;
+    std::string error;
+    if (!writePng(path, reduced(drawn), &error))
+        return ::testing::AssertionFailure() << "cannot write " << path << ": " << error;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult compareWithReference(const std::string& name, const Picture& drawn,
+                                                const std::string& outputName) {
     if (drawn.empty()) return ::testing::AssertionFailure() << name << ": nothing was drawn";
     const Picture now = reduced(drawn);
     std::string error;
-    if (const char* folder = updateFolder()) {
-        const std::string path = std::string(folder) + "/" + name;
-        if (!writePng(path, now, &error))
-            return ::testing::AssertionFailure() << "cannot write " << path << ": " << error;
-        return ::testing::AssertionSuccess();
-    }
-
     const std::string reference = std::string(PAWVELLA_REFERENCE_PICTURES) + "/" + name;
-    const std::string stem = std::string(PAWVELLA_PICTURE_OUTPUT) + "/" + withoutExtension(name);
+    const std::string stem =
+        std::string(PAWVELLA_PICTURE_OUTPUT) + "/" + withoutExtension(outputName.empty() ? name : outputName);
     const std::string newPath = stem + ".new.png", differencePath = stem + ".difference.png";
     std::error_code ec;
     fs::remove(newPath, ec);

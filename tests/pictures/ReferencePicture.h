@@ -30,9 +30,10 @@ namespace pictures {
 //    button moved by one window pixel: every pixel along its edge changes by a quarter of the
 //    edge's contrast, 40 - 50 levels against the sky for the title's play button.
 //  - 16 levels (6 %) is well above rounding and well below such an edge.
-//  - 0.05 % of the pixels is 24 at 768 x 1024 and 64 at 1080 x 1920. The play button moved by
-//    one window pixel changes about 440 of them at 768 x 1024, the title picture drawn at the
-//    back about 160, the title's kitten at 0.3 of its size in place of 0.2 about 6,000.
+//  - 0.05 % of the pixels is 24 at 768 x 1024 and 64 at 1080 x 1920. On the title at
+//    768 x 1024 the play button moved by one window pixel changes 420 - 460 of them, the title
+//    picture added at z-order 0 (under the leaves) 120 - 170, the kitten at 0.3 of its size in
+//    place of 0.2 about 6,000 (the MisdrawnTitle cases keep checking all three).
 //  - A mean error of one level catches a faint change that covers much of the screen (a
 //    background a few levels lighter) and that no single pixel shows beyond the threshold.
 inline constexpr int kReduction = 4;
@@ -76,8 +77,17 @@ Difference compare(const Picture& expected, const Picture& actual);
 // pixels that changed within the threshold in dark yellow.
 Picture differencePicture(const Picture& expected, const Picture& actual);
 
+// Whether PAWVELLA_UPDATE_PICTURES asks for new references instead of comparisons.
+bool updatingReferences();
+
 // Compares the full-size picture `drawn` with the reference `name` ("768x1024/title.png"), or in
 // update mode writes it as the new reference.
 ::testing::AssertionResult matchesReference(const std::string& name, const Picture& drawn);
+
+// The comparison alone, whatever the mode. On a mismatch the new picture and the difference
+// picture are written under `outputName` (the reference's name when empty) as
+// "<outputName without .png>.new.png" and ".difference.png" in the build tree.
+::testing::AssertionResult compareWithReference(const std::string& name, const Picture& drawn,
+                                                const std::string& outputName = {});
 
 } // namespace pictures

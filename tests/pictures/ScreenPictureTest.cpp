@@ -20,12 +20,14 @@
 #include "mainScreen_nail.h"
 
 #include "engine/Engine.h"
-#include "engine/RenderTexture.h"
+#include "engine/SdlRenderer.h"
+#include "engine/SkeletonAnimation.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -66,18 +68,19 @@ public:
         return game_.screen<Screen>();
     }
 
-    // The running scene drawn as the share button and the autoplay's screenshots draw it.
+    // The running scene drawn off-screen at the window's size on SDL's software renderer, as the
+    // share button and the autoplay's screenshots draw it when no other renderer is installed.
     Picture draw() {
-        const std::string path = game_.writableDir() + "/screen.png";
-        std::string error;
-        Picture picture;
-        if (!eng::renderNodeToPng(game_.runningScene(), width_, height_, path, &error)) {
-            ADD_FAILURE() << "cannot draw the screen: " << error;
-            return picture;
+        if (!renderer_) renderer_ = eng::SdlRenderer::createHeadless(width_, height_);
+        if (!renderer_) {
+            ADD_FAILURE() << "no software renderer";
+            return {};
         }
-        if (!pictures::readPng(path, picture, &error))
-            ADD_FAILURE() << "cannot read " << path << ": " << error;
-        return picture;
+        std::string error;
+        const eng::RgbaImage image =
+            renderer_->renderNodeOffscreen(game_.runningScene(), width_, height_, {0, 0, 0, 1}, &error);
+        if (image.empty()) ADD_FAILURE() << "cannot draw the screen: " << error;
+        return {image.width, image.height, image.toRgb()};
     }
     void expectPicture(const std::string& state) {
         EXPECT_TRUE(pictures::matchesReference(sizeFolder() + "/" + state + ".png", draw()));
@@ -93,6 +96,7 @@ public:
 private:
     GameHarness& game_;
     int width_, height_;
+    std::unique_ptr<eng::SdlRenderer> renderer_; // kept, so each picture is uploaded once
 };
 
 bool hasAssetPack() {
@@ -128,13 +132,17 @@ template <class Phase> Phase* reachPhase(Player& play, int level) {
 
 // ---- The cases
 
-void titleWithThePanelOut(Player& play) {
+mainScreen_nail* titleWithItsPanelOut(Player& play) {
     play.launch();
     mainScreen_nail* title = reachTitle(play);
-    ASSERT_NE(title, nullptr);
+    if (!title) return nullptr;
     play.tapOn(title->settingItem);
     play.wait(1.5);
-    ASSERT_TRUE(title->isPanelOpen);
+    return title->isPanelOpen ? title : nullptr;
+}
+
+void titleWithThePanelOut(Player& play) {
+    ASSERT_NE(titleWithItsPanelOut(play), nullptr);
     play.expectPicture("title-panel-out");
 }
 
@@ -249,6 +257,8 @@ private:
 // ("07-phase1-soap.png"), and compares those named in `pinned` (all of them when it is empty).
 void autoplayMilestones(Player& play, const std::vector<std::string>& pinned) {
     play.launch();
+    // With no renderer installed the autoplay's pictures are drawn on the software renderer too.
+    ASSERT_EQ(eng::Director::instance().renderer(), nullptr);
     const std::string folder = play.game().writableDir() + "/milestones";
     HarnessDriver driver(play.game());
     std::string said;
@@ -322,11 +332,79 @@ TEST_P(ScreenPictures, MatchTheirReferences) {
     GetParam().play(play);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ScreenPictures, ::testing::ValuesIn(kScreens),
+INSTANTIATE_TEST_SUITE_P(Pictures, ScreenPictures, ::testing::ValuesIn(kScreens),
                          [](const ::testing::TestParamInfo<ScreenCase>& screen) {
                              return std::string(screen.param.name) + "_" +
                                     std::to_string(screen.param.width) + "x" +
                                     std::to_string(screen.param.height);
+                         });
+
+// ---- The tolerance catches what it is there for
+
+// The title drawn wrong in three ways a layout fault could draw it: each must fail against the
+// title's reference, which the same screen drawn right matches.
+struct Misdrawing {
+    const char* name;
+    void (*misdraw)(mainScreen_nail*);
+};
+
+const Misdrawing kMisdrawnTitles[] = {
+    {"PlayButtonOnePixelRight",
+     [](mainScreen_nail* title) {
+         title->playButton->setPosition(title->playButton->getPosition() + Vec2(1, 0));
+     }},
+    {"TitlePictureAtZOrderZero",
+     [](mainScreen_nail* title) {
+         // As if it had been added at 0: the leaves, added after it at 0 too, are drawn over it.
+         title->reorderChild(title->titlePicture, 0);
+         const std::vector<eng::Node*> children = title->getChildren();
+         for (eng::Node* child : children)
+             if (auto* sprite = dynamic_cast<eng::Sprite*>(child);
+                 sprite && sprite->getTexture() &&
+                 sprite->getTexture()->name().find("leaf") != std::string::npos)
+                 title->reorderChild(sprite, 0);
+     }},
+    {"KittenAtThreeTenthsInPlaceOfTwo",
+     [](mainScreen_nail* title) {
+         const eng::Size window = eng::Director::instance().getWinSize();
+         title->kitten->setScale(window.width / 768 * 0.3f, window.height / 1024 * 0.3f);
+     }},
+};
+
+class MisdrawnTitle : public testing_support::GameTest, public ::testing::WithParamInterface<Misdrawing> {};
+
+void PrintTo(const Misdrawing& misdrawing, std::ostream* out) {
+    *out << misdrawing.name;
+}
+
+TEST_P(MisdrawnTitle, DiffersFromTheReference) {
+    if (!hasAssetPack()) GTEST_SKIP() << "no asset pack in " << testing_support::resourceDir();
+    if (pictures::updatingReferences()) GTEST_SKIP() << "the references are being made anew";
+    Player play(game(), 768, 1024);
+    mainScreen_nail* title = titleWithItsPanelOut(play);
+    ASSERT_NE(title, nullptr);
+    const std::string reference = play.sizeFolder() + "/title-panel-out.png";
+    const std::string output = play.sizeFolder() + "/misdrawn-" + GetParam().name + ".png";
+    ASSERT_TRUE(pictures::compareWithReference(reference, play.draw(), output));
+
+    GetParam().misdraw(title);
+    const ::testing::AssertionResult result = pictures::compareWithReference(reference, play.draw(), output);
+    ASSERT_FALSE(result);
+    // The failure names the picture drawn now and the difference picture, and both are there.
+    const std::string message = result.message();
+    for (const char* suffix : {".new.png", ".difference.png"}) {
+        const std::string path = std::string(PAWVELLA_PICTURE_OUTPUT) + "/" + play.sizeFolder() +
+                                 "/misdrawn-" + GetParam().name + suffix;
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        Picture written;
+        EXPECT_TRUE(pictures::readPng(path, written)) << path;
+        fs::remove(path);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, MisdrawnTitle, ::testing::ValuesIn(kMisdrawnTitles),
+                         [](const ::testing::TestParamInfo<Misdrawing>& misdrawing) {
+                             return std::string(misdrawing.param.name);
                          });
 
 } // namespace
