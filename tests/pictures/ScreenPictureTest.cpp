@@ -262,8 +262,10 @@ void autoplayMilestones(Player& play, const std::vector<std::string>& pinned) {
     const std::string folder = play.game().writableDir() + "/milestones";
     HarnessDriver driver(play.game());
     std::string said;
-    const autoplay::Result result =
-        autoplay::playWholeGame(driver, {folder, [&](const std::string& line) { said += line + "\n"; }, {}});
+    autoplay::Options options;
+    options.screenshotDir = folder;
+    options.say = [&](const std::string& line) { said += line + "\n"; };
+    const autoplay::Result result = autoplay::playWholeGame(driver, options);
     ASSERT_TRUE(result.ok) << result.failure << "\n" << said;
 
     std::vector<fs::path> files;
