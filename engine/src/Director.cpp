@@ -142,18 +142,48 @@ void Director::resume() {
     paused_ = false;
 }
 
+namespace {
+
+bool sameFingers(const std::vector<HostTouch>& a, const std::vector<HostTouch>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const HostTouch& x, const HostTouch& y) { return x.id == y.id; });
+}
+
+} // namespace
+
 void Director::queueTouches(TouchPhase phase, const std::vector<HostTouch>& touches) {
     std::lock_guard lock(queueMutex_);
+    if (phase == TouchPhase::Moved && inputQueue_.size() >= kMaxQueuedInputs) {
+        // Only where the fingers are now matters to the game: the move replaces the latest queued
+        // move of the same fingers, unless a begin or an end came after it. Begins and ends are
+        // never lost.
+        for (auto it = inputQueue_.rbegin(); it != inputQueue_.rend(); ++it) {
+            if (it->kind != QueuedInput::Kind::Touches || it->phase != TouchPhase::Moved) break;
+            if (sameFingers(it->touches, touches)) {
+                it->touches = touches;
+                ++queueOverflow_.mergedMoves;
+                return;
+            }
+        }
+    }
     inputQueue_.push_back({QueuedInput::Kind::Touches, phase, touches});
 }
 
 void Director::queueBackKey() {
     std::lock_guard lock(queueMutex_);
+    if (inputQueue_.size() >= kMaxQueuedInputs) {
+        ++queueOverflow_.droppedBackKeys;
+        return;
+    }
     inputQueue_.push_back({QueuedInput::Kind::BackKey, TouchPhase::Began, {}});
 }
 
 void Director::runOnGameThread(std::function<void()> call) {
     std::lock_guard lock(queueMutex_);
+    if (callQueue_.size() >= kMaxQueuedCalls) {
+        ++queueOverflow_.droppedCalls;
+        return;
+    }
     callQueue_.push_back(std::move(call));
 }
 
@@ -169,11 +199,18 @@ void Director::removeBackKeyHandler(BackKeyHandler* handler) {
 void Director::deliverInput() {
     std::vector<QueuedInput> inputs;
     std::vector<std::function<void()>> calls;
+    QueueOverflow overflow;
     {
         std::lock_guard lock(queueMutex_);
         inputs.swap(inputQueue_);
         calls.swap(callQueue_);
+        std::swap(overflow, queueOverflow_);
     }
+    if (overflow.mergedMoves + overflow.droppedBackKeys + overflow.droppedCalls > 0)
+        logf(LogLevel::Warning, "Director",
+             "host input came faster than frames: %zu moves merged into later ones, %zu back keys and %zu "
+             "host calls dropped",
+             overflow.mergedMoves, overflow.droppedBackKeys, overflow.droppedCalls);
     for (auto& call : calls)
         call();
 

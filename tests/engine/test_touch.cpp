@@ -2,6 +2,8 @@
 // rules of standard menus.
 #include "EngineHarness.h"
 
+#include <thread>
+
 using eng::Vec2;
 using testing_support::EngineTest;
 
@@ -220,4 +222,62 @@ TEST_F(EngineTest, ItemRemovedWhileHeldDownIsSafeAndDoesNotFire) {
     EXPECT_EQ(fired, 0);
     harness().tap({200, 200});
     EXPECT_EQ(fired, 0);
+}
+
+TEST_F(EngineTest, AHostFloodingTheQueueFromAnotherThreadKeepsEveryBeginAndEndAndTheLatestPosition) {
+    struct Recorder : eng::OneTouchHandler {
+        std::vector<std::string> events;
+        int moves = 0;
+        eng::Vec2 last;
+        bool onTouchBegan(eng::Touch* touch) override {
+            events.push_back("began " + std::to_string(touch->getId()));
+            return true;
+        }
+        void onTouchMoved(eng::Touch* touch) override {
+            ++moves;
+            last = touch->getLocationInView();
+        }
+        void onTouchEnded(eng::Touch* touch) override {
+            events.push_back("ended " + std::to_string(touch->getId()));
+            last = touch->getLocationInView();
+        }
+    } recorder;
+    eng::Director& director = eng::Director::instance();
+    director.touchDispatcher().addOneTouchHandler(&recorder, 0, false);
+    constexpr int kMoves = 200000;
+    int callsRun = 0;
+    std::thread host([&] {
+        director.queueTouches(eng::TouchPhase::Began, {{1, 0, 0}});
+        for (int i = 1; i <= kMoves; ++i) {
+            director.queueTouches(eng::TouchPhase::Moved, {{1, float(i % 700), 5}});
+            if (i % 20000 == 0) { // a second finger taps in the middle of the flood
+                director.queueTouches(eng::TouchPhase::Began, {{2, 50, 50}});
+                director.queueTouches(eng::TouchPhase::Ended, {{2, 50, 50}});
+            }
+            if (i % 10 == 0) {
+                director.queueBackKey();
+                director.runOnGameThread([&] { ++callsRun; });
+            }
+        }
+        director.queueTouches(eng::TouchPhase::Moved, {{1, 321, 5}});
+    });
+    host.join();
+    harness().frame();
+
+    std::vector<std::string> expected{"began 1"};
+    for (int tap = 0; tap < kMoves / 20000; ++tap) {
+        expected.push_back("began 2");
+        expected.push_back("ended 2");
+    }
+    EXPECT_EQ(recorder.events, expected) << "no begin or end is lost";
+    EXPECT_EQ(recorder.last.x, 321) << "the latest position arrives";
+    EXPECT_LE(recorder.moves, int(eng::Director::kMaxQueuedInputs) + 2 * kMoves / 20000);
+    EXPECT_EQ(callsRun, int(eng::Director::kMaxQueuedCalls));
+    EXPECT_TRUE(harness().logged("host input came faster than frames"));
+
+    director.queueTouches(eng::TouchPhase::Ended, {{1, 400, 5}});
+    harness().frame();
+    EXPECT_EQ(recorder.events.back(), "ended 1");
+    EXPECT_EQ(recorder.last.x, 400);
+    director.touchDispatcher().removeHandler(&recorder);
 }

@@ -64,10 +64,17 @@ public:
     // touches are delivered.
     Vec2 toRunningSceneSpace(Vec2 windowPoint) const;
 
-    // Input from the host, queued and delivered at the start of the next frame.
+    // Input from the host, queued and delivered at the start of the next frame; safe from any
+    // thread. Between two frames the queue holds about kMaxQueuedInputs events, so a host flooding it
+    // cannot exhaust memory: beyond that a move replaces the last queued move of the same fingers
+    // and back keys are dropped, while a touch's begin, end or cancel is always kept. What was
+    // merged or dropped is logged at the next frame.
+    static constexpr size_t kMaxQueuedInputs = 1024;
     void queueTouches(TouchPhase phase, const std::vector<HostTouch>& touches);
     void queueBackKey();
-    // Runs `call` on the game thread at the start of the next frame; safe from any thread.
+    // Runs `call` on the game thread at the start of the next frame; safe from any thread. Calls
+    // beyond kMaxQueuedCalls between two frames are dropped and logged.
+    static constexpr size_t kMaxQueuedCalls = 1024;
     void runOnGameThread(std::function<void()> call);
 
     void mainLoop(double dt);
@@ -127,6 +134,9 @@ private:
     std::mutex queueMutex_;
     std::vector<QueuedInput> inputQueue_;
     std::vector<std::function<void()>> callQueue_;
+    struct QueueOverflow {
+        size_t mergedMoves = 0, droppedBackKeys = 0, droppedCalls = 0;
+    } queueOverflow_;                     // since the last frame
     std::map<int, Touch*> activeTouches_; // retained
 };
 
