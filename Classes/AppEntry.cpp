@@ -130,6 +130,10 @@ bool isLaunched() {
     return gApplication != nullptr;
 }
 
+bool isGameThread() {
+    return onGameThread();
+}
+
 void shutdown() {
     eng::Director::reset();
     eng::AutoreleasePool::instance().drain();

@@ -45,6 +45,10 @@ CanvasSize authoredCanvasSize();
 // True once the first native init has launched the game.
 bool isLaunched();
 
+// True on the host's rendering thread (the thread of the latest native init), and on any thread
+// before the first.
+bool isGameThread();
+
 // Ends the running game and forgets the game's state (tests and shutdown). The installed host
 // bridge and the engine's files, audio and settings stay as the host set them.
 void shutdown();

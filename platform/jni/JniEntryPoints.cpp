@@ -15,8 +15,10 @@
 
 #include <jni.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #define PAWVELLA_JNI_EXPORT extern "C" JNIEXPORT
@@ -47,6 +49,21 @@ void queueTouch(eng::TouchPhase phase, jint id, jfloat x, jfloat y) {
     eng::Director::instance().queueTouches(phase, {{id, x, y}});
 }
 
+// The renderer's doors belong to the host's one rendering thread. A host that calls them from two
+// threads at once is served one call at a time (the game is not built for two threads), and frames
+// come only from the rendering thread.
+std::recursive_mutex gDoors;
+
+std::unique_lock<std::recursive_mutex> oneDoorAtATime() {
+    return std::unique_lock(gDoors);
+}
+
+// A callback from another thread only queues its work for the next frame and needs no turn; on the
+// rendering thread it runs game code at once and takes its turn like the other doors.
+std::unique_lock<std::recursive_mutex> turnForCallback() {
+    return game::isGameThread() ? oneDoorAtATime() : std::unique_lock<std::recursive_mutex>();
+}
+
 } // namespace
 
 PAWVELLA_JNI_EXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
@@ -65,6 +82,15 @@ PAWVELLA_JNI_EXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeSetPaths(JNIEnv* env, jclass,
                                                                                    jstring resources,
                                                                                    jstring writable) {
+    // Without a writable folder the settings would go to whatever the working folder is, and a
+    // returning player's progress would be overwritten once the real folder came.
+    if (!resources || !writable || env->GetStringLength(writable) == 0) {
+        eng::logf(eng::LogLevel::Error, "GameRenderer",
+                  "nativeSetPaths without a %s folder: refused, the game waits for the folders",
+                  resources ? "writable" : "resource");
+        return;
+    }
+    auto turn = oneDoorAtATime();
     eng::FileUtils::instance().setResourceRoot(jni_host::toStdString(env, resources));
     eng::FileUtils::instance().setWritablePath(jni_host::toStdString(env, writable));
 }
@@ -72,17 +98,20 @@ PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeSetPat
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeSetDeviceLanguage(JNIEnv* env,
                                                                                             jclass,
                                                                                             jstring code) {
+    auto turn = oneDoorAtATime();
     game::setDeviceLanguageCode(jni_host::toStdString(env, code));
 }
 
 // Optional: makes the game's random choices repeat from run to run (a host's screenshot tests).
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeSetRandomSeed(JNIEnv*, jclass,
                                                                                         jint seed) {
+    auto turn = oneDoorAtATime();
     game::setRandomSeed(unsigned(seed));
 }
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeInit(JNIEnv*, jclass, jint width,
                                                                                jint height) {
+    auto turn = oneDoorAtATime();
     // The host's players are ready once its surface is; from here on the game's sound goes to them.
     eng::AudioEngine& audio = eng::AudioEngine::instance();
     if (!audio.backend()) audio.setBackend(std::make_unique<JniAudioBackend>());
@@ -91,6 +120,14 @@ PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeInit(J
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeRender(JNIEnv*, jclass,
                                                                                  jdouble seconds) {
+    auto turn = oneDoorAtATime();
+    if (!game::isGameThread()) {
+        static std::atomic<bool> logged{false};
+        if (!logged.exchange(true))
+            eng::logf(eng::LogLevel::Error, "GameRenderer",
+                      "nativeRender from a thread that is not the rendering thread: such frames are ignored");
+        return;
+    }
     // A clock that went backwards or a broken value counts as no time at all.
     eng::Director::instance().mainLoop(std::isfinite(seconds) && seconds > 0 ? seconds : 0.0);
 }
@@ -125,10 +162,12 @@ PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeKeyBac
 }
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeOnPause(JNIEnv*, jclass) {
+    auto turn = turnForCallback();
     game::enterBackground();
 }
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeOnResume(JNIEnv*, jclass) {
+    auto turn = turnForCallback();
     game::enterForeground();
 }
 
@@ -136,17 +175,21 @@ PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeOnResu
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameBridge_ScaleMyView(JNIEnv* env, jclass,
                                                                               jstring text) {
+    auto turn = turnForCallback();
     game::onScaleMyView(jni_host::toStdString(env, text).c_str());
 }
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameBridge_isAdColonyAdAvailable(JNIEnv*, jclass) {
+    auto turn = turnForCallback();
     game::onAdColonyAdAvailable();
 }
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameBridge_AdColonyVideoShown(JNIEnv*, jclass) {
+    auto turn = turnForCallback();
     game::onAdColonyVideoShown();
 }
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameBridge_saveShareCallback(JNIEnv*, jclass) {
+    auto turn = turnForCallback();
     game::onSaveShareCallback();
 }
