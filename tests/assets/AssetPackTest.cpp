@@ -10,6 +10,7 @@
 #include <png.h>
 #include <tinyxml2.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -352,6 +353,165 @@ TEST(AssetNames, EveryAssetNameInTheGameSourcesIsInTheManifest) {
         }
     }
     RecordProperty("scanned_files", files);
+}
+
+// ---- Where each tool works
+//
+// The game decides what a tool touches with boxes worked out from its picture: a corner at the
+// tool's centre, half its picture wide and high, moved by a fixed shift (canvas units; the
+// pictures are drawn one pixel per unit on the 768 x 1024 canvas). A target is reached when its
+// own box meets the tool's, so the points where a target's centre can be reached form a region.
+// The part of the picture that does the work must sit in the middle of that region, so aiming it
+// at a target, from any side, is what makes the tool work. Points here are in the picture's own
+// coordinates with y up, as the game places children and boxes.
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    unsigned alphaAt(double x, double yUp) const {
+        const int col = int(x), row = height - 1 - int(yUp);
+        if (col < 0 || row < 0 || col >= width || row >= height) return 0;
+        return rgba[(size_t(row) * size_t(width) + size_t(col)) * 4 + 3];
+    }
+};
+
+Picture loadPicture(const std::string& name) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    Picture picture;
+    if (!png_image_begin_read_from_file(&image, (resources / name).c_str())) return picture;
+    image.format = PNG_FORMAT_RGBA;
+    picture.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr)) {
+        picture.width = int(image.width);
+        picture.height = int(image.height);
+    }
+    png_image_free(&image);
+    return picture;
+}
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+// The middle of the drawn pixels in the picture's top `band` rows of drawing: a tool's tip.
+Point topmostDrawing(const Picture& picture, int band = 12) {
+    int firstRow = -1;
+    double sx = 0, sy = 0, n = 0;
+    for (int row = 0; row < picture.height; ++row) {
+        for (int col = 0; col < picture.width; ++col) {
+            if (picture.rgba[(size_t(row) * size_t(picture.width) + size_t(col)) * 4 + 3] < 128) continue;
+            if (firstRow < 0) firstRow = row;
+            if (row >= firstRow + band) continue;
+            sx += col + 0.5;
+            sy += picture.height - row - 0.5;
+            ++n;
+        }
+    }
+    return n > 0 ? Point{sx / n, sy / n} : Point{};
+}
+
+// Where a target's centre can be while its box meets the tool's box: [from, to) on one axis.
+struct Span {
+    double from, to;
+    // Where `v` lies along the span: 0 at its start, 1 at its end.
+    double share(double v) const { return (v - from) / (to - from); }
+};
+
+// The tool box of the game's rules (corner at the centre plus `shift`, half the picture in size)
+// against a target whose box reaches `targetBefore` below or left of its centre and `targetAfter`
+// above or right of it, on one axis.
+Span reach(double pictureSize, double shift, double targetBefore, double targetAfter) {
+    const double start = pictureSize / 2 + shift;
+    return {start - targetAfter, start + pictureSize / 2 + targetBefore};
+}
+
+void expectInTheMiddle(const char* what, Point end, Span x, Span y) {
+    EXPECT_GE(x.share(end.x), 0.3) << what << ": too far left, x " << end.x;
+    EXPECT_LE(x.share(end.x), 0.7) << what << ": too far right, x " << end.x;
+    EXPECT_GE(y.share(end.y), 0.3) << what << ": too low, y " << end.y << " of " << y.from << " to " << y.to;
+    EXPECT_LE(y.share(end.y), 0.7) << what << ": too high, y " << end.y << " of " << y.from << " to " << y.to;
+}
+
+TEST(ToolPictures, ThePluckersTipsAreWhereAThornIsCaught) {
+    // A thorn's box is its upper-right quarter; the tip box is shifted (0, 75).
+    const Picture thorn = loadPicture("Comm_Bg_Injury_1.png");
+    ASSERT_GT(thorn.width, 0);
+    for (const char* file : {"InjView_Puker_1.png", "InjView_Puker_2.png"}) {
+        SCOPED_TRACE(file);
+        const Picture plucker = loadPicture(file);
+        ASSERT_GT(plucker.width, 0);
+        expectInTheMiddle("the tips", topmostDrawing(plucker), reach(plucker.width, 0, 0, thorn.width / 2.0),
+                          reach(plucker.height, 75, 0, thorn.height / 2.0));
+    }
+    // The pulled thorn shows at (108, 190), in the closed tips' grip.
+    const Picture closed = loadPicture("InjView_Puker_2.png");
+    EXPECT_GE(closed.alphaAt(108, 190), 128u);
+}
+
+TEST(ToolPictures, TheTubesNozzleIsWhereAWoundIsTreated) {
+    // The nozzle box is shifted (-105, 135); a wound is reached through its circle marker's whole
+    // drawn box, the marker drawn at 0.6 of its picture.
+    const Picture tube = loadPicture("InjView_tube.png");
+    const Picture marker = loadPicture("Phase01_Round_Indication.png");
+    ASSERT_GT(tube.width, 0);
+    ASSERT_GT(marker.width, 0);
+    const double halfW = marker.width * 0.6 / 2, halfH = marker.height * 0.6 / 2;
+    expectInTheMiddle("the nozzle", topmostDrawing(tube), reach(tube.width, -105, halfW, halfW),
+                      reach(tube.height, 135, halfH, halfH));
+}
+
+TEST(ToolPictures, TheSpraysMistLandsWhereANailIsCleaned) {
+    // The spray box is shifted (100, 100) and meets a nail's dirt by the dirt's upper-right
+    // quarter. The mist is born on the nozzle at (45, 200) and shown at 0.3 of its size.
+    const Picture spray = loadPicture("InjView_sprey.png");
+    const Picture dirt = loadPicture("Comm_Bg_dirt_2.png");
+    ASSERT_GT(spray.width, 0);
+    ASSERT_GT(dirt.width, 0);
+    const Point nozzle{45, 200};
+    EXPECT_GE(spray.alphaAt(nozzle.x, nozzle.y), 128u) << "the mist is born on the drawn nozzle";
+
+    tinyxml2::XMLDocument doc;
+    ASSERT_EQ(doc.LoadFile((resources / "Z_boatWaterSpray.plist").c_str()), tinyxml2::XML_SUCCESS);
+    std::map<std::string, double> mist;
+    const tinyxml2::XMLElement* dict = doc.FirstChildElement("plist")->FirstChildElement("dict");
+    ASSERT_NE(dict, nullptr);
+    for (auto* key = dict->FirstChildElement("key"); key; key = key->NextSiblingElement("key"))
+        if (auto* value = key->NextSiblingElement(); value && std::string(value->Name()) == "real")
+            mist[key->GetText()] = value->DoubleText();
+    // Where a particle of average speed and life comes to, under the system's gravity.
+    const double t = mist["life"], angle = mist["angle"] * M_PI / 180, speed = mist["speed"];
+    const double scale = 0.3;
+    const Point lands{nozzle.x + scale * (speed * std::cos(angle) * t + mist["gravity_x"] * t * t / 2),
+                      nozzle.y + scale * (speed * std::sin(angle) * t + mist["gravity_y"] * t * t / 2)};
+    expectInTheMiddle("the mist", lands, reach(spray.width, 100, 0, dirt.width / 2.0),
+                      reach(spray.height, 100, 0, dirt.height / 2.0));
+}
+
+TEST(ToolPictures, TheCuttersJawsAndTheBrushTipAreDrawnOnTheirProbes) {
+    // Phase 2 tests a nail with a small probe box: 40 left of and 130 above the cutter's centre,
+    // 110 left of and 135 below the paint stick's. The picture must show its jaws or its brush tip
+    // on the probe.
+    struct Case {
+        const char* file;
+        Point probeFromCentre;
+    };
+    const Picture probe = loadPicture("p15_intersect_img.png");
+    ASSERT_GT(probe.width, 0);
+    for (const Case& c : {Case{"phase2_cutter1.png", {-40, 130}}, Case{"phase2_cutter2.png", {-40, 130}},
+                          Case{"Phase2_stick.png", {-110, -135}}}) {
+        SCOPED_TRACE(c.file);
+        const Picture tool = loadPicture(c.file);
+        ASSERT_GT(tool.width, 0);
+        const Point at{tool.width / 2.0 + c.probeFromCentre.x, tool.height / 2.0 + c.probeFromCentre.y};
+        int drawn = 0, all = 0;
+        for (int dy = -probe.height / 2; dy < probe.height / 2; ++dy)
+            for (int dx = -probe.width / 2; dx < probe.width / 2; ++dx, ++all)
+                if (tool.alphaAt(at.x + dx, at.y + dy) >= 128) ++drawn;
+        EXPECT_GE(drawn * 4, all) << "a quarter of the probe or more lies on the drawing, around (" << at.x
+                                  << ", " << at.y << "): " << drawn << " of " << all;
+    }
 }
 
 } // namespace

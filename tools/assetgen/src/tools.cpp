@@ -23,7 +23,10 @@ void bar(cairo_t* cr, double x0, double y0, double x1, double y1, double width, 
 
 void plucker(cairo_t* cr, bool closed) {
     // Tweezers: two springy arms joined at the rounded back end (bottom-left), widening into grips
-    // and narrowing to fine tips that meet at (108, 30) when closed.
+    // and narrowing to fine tips at the very top that meet at (108, 9) when closed. The game looks
+    // for a thorn in a box that starts just below the tips and reaches well above the picture, so
+    // tips at the top edge sit in the middle of where a thorn is caught; the pulled thorn shows
+    // just under them.
     auto arm = [cr](double bx, double by, double tx, double ty, Rgba top, Rgba bottom) {
         const double dx = tx - bx, dy = ty - by, len = std::hypot(dx, dy);
         cairo_save(cr);
@@ -42,8 +45,8 @@ void plucker(cairo_t* cr, bool closed) {
         strokeRound(cr, withAlpha(pal::white, 0.8), 2.5);
         cairo_restore(cr);
     };
-    arm(52, 204, closed ? 106 : 96, closed ? 31 : 30, hex(0xffd9e8), pal::pink);
-    arm(58, 206, closed ? 110 : 124, closed ? 32 : 40, hex(0xffc2da), pal::pinkDeep);
+    arm(52, 204, closed ? 106 : 96, closed ? 9 : 8, hex(0xffd9e8), pal::pink);
+    arm(58, 206, closed ? 110 : 124, closed ? 10 : 18, hex(0xffc2da), pal::pinkDeep);
     pathCircle(cr, 54, 206, 12);
     fillOutlined(cr, hex(0xffe0ec), pal::pink, 3.5);
     pathHeart(cr, 54, 206, 12);
@@ -52,8 +55,11 @@ void plucker(cairo_t* cr, bool closed) {
 }
 
 void tube(cairo_t* cr) {
-    // Along the tube's axis, from the crimped end (bottom right) to the nozzle (top left).
-    const double x0 = 205, y0 = 285, x1 = 40, y1 = 8;
+    // Along the tube's axis, from the crimped end (bottom right) to the nozzle (top left). The
+    // picture is taller than the tube: the game looks for a wound in a box that starts near the
+    // top of the picture and reaches far above it, so the nozzle at the top edge sits in the middle
+    // of where a wound is treated, and the finger holds the tube by its crimped end.
+    const double x0 = 215, y0 = 285, x1 = 60, y1 = 8;
     const double angle = std::atan2(y1 - y0, x1 - x0), len = std::hypot(x1 - x0, y1 - y0);
     cairo_save(cr);
     cairo_translate(cr, x0, y0);

@@ -7,8 +7,8 @@
 namespace assetgen::tools {
 
 // Picture sizes. The working points the game tests against are noted with each tool.
-constexpr int pluckerW = 160, pluckerH = 220; // tips meet at (108, 30), where the pulled thorn shows
-constexpr int tubeW = 240, tubeH = 300;       // nozzle at the top-left corner
+constexpr int pluckerW = 160, pluckerH = 220; // tips meet at (108, 9); the pulled thorn shows at (108, 30)
+constexpr int tubeW = 240, tubeH = 380;       // nozzle at (60, 8), the tube in the upper part
 constexpr int soapW = 170, soapH = 120;
 constexpr int showerW = 260, showerH = 260; // held at (161, 52); the head faces down-left
 constexpr int sprayW = 120, sprayH = 240;   // the mist leaves the nozzle at (45, 40)
