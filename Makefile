@@ -2,10 +2,11 @@
 # every test. Both install missing Debian packages first.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build play test test-asan update-pictures fuzz bench contact-sheet format clean
+.PHONY: all deps configure build play test test-asan test-tsan update-pictures fuzz bench contact-sheet format clean
 
 all: build
 
@@ -39,6 +40,15 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 update-pictures: build
 	@bash scripts/update-pictures.sh $(BUILD) $(JOBS)
 
+$(TSAN_BUILD)/build.ninja: | deps
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAWVELLA_SANITIZE_THREAD=ON -DPAWVELLA_BENCH=OFF $(CMAKE_ARGS) >/dev/null
+
+# The JNI library under the thread sanitizer, driven by the JVM host tests (callbacks and hostile
+# calls from other threads). Only what those tests need is built.
+test-tsan: deps $(TSAN_BUILD)/build.ninja
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target pawvella_jni jvm_full_host jvm_partial_host assets
+	@ctest --test-dir $(TSAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -R '^jvm\.'
+
 fuzz: deps
 	@bash scripts/fuzz.sh
 
@@ -53,4 +63,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz
