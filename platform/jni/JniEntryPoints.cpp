@@ -7,6 +7,7 @@
 #include "JniAudioBackend.h"
 #include "JniEnvironment.h"
 #include "JniHostBridge.h"
+#include "JniSurface.h"
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -41,12 +42,12 @@ void queueTouches(JNIEnv* env, eng::TouchPhase phase, jintArray ids, jfloatArray
     env->GetFloatArrayRegion(ys, 0, count, yValues.data());
     std::vector<eng::HostTouch> touches;
     for (size_t i = 0; i < n; ++i)
-        touches.push_back({idValues[i], xValues[i], yValues[i]});
+        touches.push_back(jni_host::touchOnScene({idValues[i], xValues[i], yValues[i]}));
     eng::Director::instance().queueTouches(phase, touches);
 }
 
 void queueTouch(eng::TouchPhase phase, jint id, jfloat x, jfloat y) {
-    eng::Director::instance().queueTouches(phase, {{id, x, y}});
+    eng::Director::instance().queueTouches(phase, {jni_host::touchOnScene({id, x, y})});
 }
 
 // The renderer's doors belong to the host's one rendering thread. A host that calls them from two
@@ -115,6 +116,9 @@ PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeInit(J
     // The host's players are ready once its surface is; from here on the game's sound goes to them.
     eng::AudioEngine& audio = eng::AudioEngine::instance();
     if (!audio.backend()) audio.setBackend(std::make_unique<JniAudioBackend>());
+    // The renderer goes on the host's context (or takes up a new one) before the game restores
+    // its graphics state.
+    jni_host::surfaceCreated(width, height);
     game::nativeInit(width, height);
 }
 

@@ -1,0 +1,18 @@
+// The host's drawing surface: the game draws with its OpenGL ES 2 renderer into the GL context the
+// host makes current on its rendering thread. The first surface fixes the size the game lays its
+// screens out at; when the host makes a new surface and context (after the app was in the
+// background), the renderer re-makes its GL objects and uploads its pictures again, and a surface
+// of another size shows the same screen stretched over it, with its touches mapped back.
+#pragma once
+
+#include "engine/Director.h"
+
+namespace jni_host {
+
+// Called by the host's native init, on its rendering thread with its context current, before the
+// game's own native init.
+void surfaceCreated(int width, int height);
+// A touch in the current surface's pixels, in the pixels of the surface the game was laid out for.
+eng::HostTouch touchOnScene(eng::HostTouch touch);
+
+} // namespace jni_host
