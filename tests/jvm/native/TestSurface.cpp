@@ -38,6 +38,9 @@ extern "C" JNIEXPORT jintArray JNICALL Java_org_pawvella_hosttest_TestSurface_re
     if (!gSurface) return nullptr;
     const int width = gSurface->width(), height = gSurface->height();
     std::vector<unsigned char> rgba(size_t(width) * size_t(height) * 4);
+    // Errors the game's drawing left are not this read's.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     // Read the surface itself, and leave the game's drawing state as it was.
     GLint boundFramebuffer = 0, packAlignment = 4;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFramebuffer);

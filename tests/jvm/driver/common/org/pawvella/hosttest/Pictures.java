@@ -21,22 +21,30 @@ final class Pictures {
     private Pictures() {}
 
     // Measured on Mesa's llvmpipe against SDL's software renderer, over the 22 milestones of the
-    // whole game at 768 x 1024: the frames differ by a mean of 0.0 to 1.9 and 0 to 0.5 % of their
-    // pixels (the most where particles and moving pictures are); the same frames moved by two
-    // pixels differ by a mean of 3.6 to 11 and 0.8 to 6 %, by one pixel 1.8 to 5.1. A blank,
-    // black, white or flipped frame, or one blended wrongly, is far beyond either.
+    // whole game at 768 x 1024: the frames differ by a mean of 0.0 to 1.9, in 0 to 0.5 % of their
+    // pixels and at most 6.5 % of one 32-pixel square (edges of moving pictures, particles). The
+    // same frames moved by two pixels differ by a mean of 3.6 to 11 (by one pixel 1.8 to 5.1); a
+    // burst drawn with alpha instead of additive blending differs in 35 to 94 % of its square, one
+    // drawn without blending by a mean of 30 to 90. A blank, black or white frame is far beyond.
     static final int CHANNEL_TOLERANCE = 40;
     static final double MOST_DIFFERENT = 0.01;
     static final double MEAN_TOLERANCE = 2.5;
+    static final int TILE = 32;
+    static final double MOST_DIFFERENT_IN_A_TILE = 0.2;
 
     /** How far apart two pictures of the same size are. */
-    record Difference(double meanChannel, double shareDifferent) {
-        boolean matches() { return meanChannel <= MEAN_TOLERANCE && shareDifferent <= MOST_DIFFERENT; }
+    record Difference(double meanChannel, double shareDifferent, double worstTile) {
+        boolean matches() { return nearlyMatches() && worstTile <= MOST_DIFFERENT_IN_A_TILE; }
+
+        /** As far as two frames a moment apart can match: the squares where something moved are not held to it. */
+        boolean nearlyMatches() { return meanChannel <= MEAN_TOLERANCE && shareDifferent <= MOST_DIFFERENT; }
 
         @Override
         public String toString() {
-            return String.format("mean channel difference %.2f (at most %.2f), %.3f %% of pixels differ (at most %.1f %%)",
-                                 meanChannel, MEAN_TOLERANCE, shareDifferent * 100, MOST_DIFFERENT * 100);
+            return String.format("mean channel difference %.2f (at most %.2f), %.3f %% of pixels differ (at most %.1f %%), "
+                                     + "%.1f %% in the worst %d-pixel square (at most %.0f %%)",
+                                 meanChannel, MEAN_TOLERANCE, shareDifferent * 100, MOST_DIFFERENT * 100, worstTile * 100, TILE,
+                                 MOST_DIFFERENT_IN_A_TILE * 100);
         }
     }
 
@@ -73,7 +81,22 @@ final class Pictures {
                 if (!nearlyThere(frame, reference, width, height, x, y)) ++different;
             }
         final long counted = Math.max(1, (long) (height - firstRow) * width);
-        return new Difference(sum / (3.0 * counted), different / (double) counted);
+        return new Difference(sum / (3.0 * counted), different / (double) counted, worstTile(frame, reference, width, firstRow));
+    }
+
+    /** The largest share of different pixels in one TILE x TILE square of the frame. */
+    static double worstTile(int[] frame, int[] reference, int width, int firstRow) {
+        final int height = frame.length / width;
+        double worst = 0;
+        for (int top = firstRow; top + TILE <= height; top += TILE)
+            for (int left = 0; left + TILE <= width; left += TILE) {
+                int different = 0;
+                for (int y = top; y < top + TILE; ++y)
+                    for (int x = left; x < left + TILE; ++x)
+                        if (!nearlyThere(frame, reference, width, height, x, y)) ++different;
+                worst = Math.max(worst, different / (double) (TILE * TILE));
+            }
+        return worst;
     }
 
     /** The frame moved `dx` pixels right and `dy` down, the edges repeated: what a misplaced picture looks like. */
@@ -121,12 +144,18 @@ final class Pictures {
     }
 
     /**
-     * Checks `frame` against `reference` from row `firstRow` down; on a mismatch keeps the frame in
-     * `keepFailedAs` for a look.
+     * Checks `frame` against `reference` of the same moment, from row `firstRow` down; on a
+     * mismatch keeps the frame in `keepFailedAs` for a look.
      */
     static void compare(String what, int[] frame, int[] reference, int width, int height, int firstRow, Path keepFailedAs)
         throws IOException {
-        if (frame == null || frame.length != width * height) {
+        compare(what, frame, reference, width, height, firstRow, true, keepFailedAs);
+    }
+
+    /** As above; with `sameMoment` false the reference is a frame or two away (things moved a little). */
+    static void compare(String what, int[] frame, int[] reference, int width, int height, int firstRow, boolean sameMoment,
+                        Path keepFailedAs) throws IOException {
+        if (frame == null || reference == null || frame.length != width * height) {
             Checks.check(false, what + ": the surface could not be read back");
             return;
         }
@@ -135,8 +164,9 @@ final class Pictures {
         System.out.println(what + ": " + difference + ", " + (colours > 1000 ? "over 1000" : colours) + " colours");
         boolean blank = colours < 16;
         Checks.check(!blank, what + ": the frame is blank (" + colours + " colours)");
-        Checks.check(difference.matches(), what + ": the frame is not the picture of the same moment: " + difference);
-        if (blank || !difference.matches()) {
+        final boolean matches = sameMoment ? difference.matches() : difference.nearlyMatches();
+        Checks.check(matches, what + ": the frame is not the picture of the same moment: " + difference);
+        if (blank || !matches) {
             write(keepFailedAs, frame, width, height);
             write(keepFailedAs.resolveSibling("difference-" + keepFailedAs.getFileName()), differing(frame, reference, width),
                   width, height);

@@ -198,7 +198,7 @@ public final class WholeGameTest {
                          failedFrames.resolve("shared.png"));
         // Drawing off-screen leaves the surface as it was: the next frame still shows the title.
         GameRenderer.nativeRender(1.0 / 60.0);
-        Pictures.compare("the frame after the share", TestSurface.readPixels(), before, WIDTH, HEIGHT, belowPanel,
+        Pictures.compare("the frame after the share", TestSurface.readPixels(), before, WIDTH, HEIGHT, belowPanel, false,
                          failedFrames.resolve("after-share.png"));
     }
 
