@@ -169,7 +169,8 @@ void Phase2Class::tool_MenuAction(eng::MenuItem* item) {
     }
     if (tag < 2 || tag > kToolCount) return;
     const int index = tag - 1;
-    // The shape chooser remembers that a closed chooser should still give the nails a shape.
+    // Whether the chooser now opening is the shape chooser; closed without a pick, it leaves the
+    // nails' shape as it was, like every chooser leaves its selection.
     gameState.phase2_NailShapeDefault = tag == 2;
     chooser = CommonPopup::openCategory(this, chooser, kToolCategories[index - 1], toolButtons[index],
                                         toolIcons[index], [this] { phase2_BtnDesable(); });
