@@ -22,11 +22,14 @@ const char* drawingName(Drawing drawing) {
         return "software";
     case Drawing::OpenGL:
         return "opengl";
+    case Drawing::Gles:
+        return "gles";
     }
     return "?";
 }
 
-std::unique_ptr<HiddenGlWindow> HiddenGlWindow::open(int width, int height, std::string& failure) {
+std::unique_ptr<HiddenGlWindow> HiddenGlWindow::open(int width, int height, std::string& failure,
+                                                     bool openGlEs) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         failure = std::string("no display: ") + SDL_GetError();
         return nullptr;
@@ -34,6 +37,15 @@ std::unique_ptr<HiddenGlWindow> HiddenGlWindow::open(int width, int height, std:
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1"); // naming the driver turns batching off; the host has it on
     std::unique_ptr<HiddenGlWindow> opened(new HiddenGlWindow());
+    // The kind of context is chosen before the window (on X11 it decides between GLX and EGL).
+    SDL_GL_ResetAttributes();
+    if (openGlEs) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    }
     opened->window_ = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
                                        height, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     if (!opened->window_) {
@@ -44,7 +56,55 @@ std::unique_ptr<HiddenGlWindow> HiddenGlWindow::open(int width, int height, std:
 }
 
 HiddenGlWindow::~HiddenGlWindow() {
+    if (glContext_) SDL_GL_DeleteContext(glContext_);
     if (window_) SDL_DestroyWindow(window_);
+}
+
+namespace {
+
+// Our renderer, and the window's buffers swapped after each frame.
+class SwappedGles : public eng::Renderer {
+public:
+    SwappedGles(std::unique_ptr<eng::GlesRenderer> inner, SDL_Window* window)
+        : inner_(std::move(inner)), window_(window) {}
+    void beginFrame(eng::Color4F clearColor) override { inner_->beginFrame(clearColor); }
+    void drawTriangles(eng::Texture2D* texture, const eng::Vertex* vertices, int vertexCount,
+                       eng::BlendMode blend) override {
+        inner_->drawTriangles(texture, vertices, vertexCount, blend);
+    }
+    void endFrame() override {
+        inner_->endFrame();
+        SDL_GL_SwapWindow(window_);
+    }
+    eng::Size outputSize() const override { return inner_->outputSize(); }
+    eng::RgbaImage renderNodeOffscreen(eng::Node* node, int width, int height, eng::Color4F clearColor,
+                                       std::string* error) override {
+        return inner_->renderNodeOffscreen(node, width, height, clearColor, error);
+    }
+
+private:
+    std::unique_ptr<eng::GlesRenderer> inner_;
+    SDL_Window* window_;
+};
+
+} // namespace
+
+std::unique_ptr<eng::Renderer>
+HiddenGlWindow::makeGlesRenderer(int width, int height, eng::GlesRenderer*& gles, std::string& failure) {
+    glContext_ = SDL_GL_CreateContext(window_);
+    SDL_GL_ResetAttributes(); // SDL's own OpenGL renderer, made later, asks for its own
+    if (!glContext_) {
+        failure = std::string("no OpenGL ES 2 context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(0);
+    auto renderer = eng::GlesRenderer::create(width, height);
+    if (!renderer) {
+        failure = "no OpenGL ES 2 renderer";
+        return nullptr;
+    }
+    gles = renderer.get();
+    return std::make_unique<SwappedGles>(std::move(renderer), window_);
 }
 
 std::unique_ptr<eng::SdlRenderer> HiddenGlWindow::makeRenderer(std::string& failure) {
@@ -88,6 +148,19 @@ DrawingSetup::DrawingSetup(Drawing drawing, int width, int height, bool timed, R
     switch (drawing) {
     case Drawing::Off:
         return;
+    case Drawing::Gles: {
+        window_ = HiddenGlWindow::open(width, height, failure_, true);
+        std::unique_ptr<eng::Renderer> gles;
+        if (window_) gles = window_->makeGlesRenderer(width, height, gles_, failure_);
+        if (!gles) return;
+        if (timed) {
+            auto timer = std::make_unique<TimedRenderer>(std::move(gles));
+            timer_ = timer.get();
+            gles = std::move(timer);
+        }
+        eng::Director::instance().setRenderer(std::move(gles));
+        return;
+    }
     case Drawing::Software:
         renderer = eng::SdlRenderer::createHeadless(width, height);
         if (!renderer) failure_ = "no software renderer";
@@ -116,7 +189,7 @@ DrawingSetup::DrawingSetup(Drawing drawing, int width, int height, bool timed, R
 }
 
 DrawingSetup::~DrawingSetup() {
-    if (renderer_) eng::Director::instance().setRenderer(nullptr);
+    if (renderer_ || gles_) eng::Director::instance().setRenderer(nullptr);
     window_.reset();
 }
 
@@ -132,6 +205,8 @@ std::string DrawingSetup::describe() const {
         what = HiddenGlWindow::describeGl();
         if (const char* tuning = std::getenv("LP_PERF")) what += std::string(", LP_PERF=") + tuning;
         break;
+    case Drawing::Gles:
+        return "our OpenGL ES 2 renderer on " + (gles_ ? gles_->deviceName() : std::string("?"));
     }
     if (renderer_) {
         const eng::Size drawn = renderer_->drawnSizeLastFrame(), output = renderer_->outputSize();

@@ -1,8 +1,10 @@
 // The drawing set-ups the benchmarks compare: nothing drawn, SDL's software renderer into a memory
-// surface (headless), and SDL's OpenGL renderer into a hidden window (under Xvfb that is Mesa's
-// llvmpipe rasteriser, whose thread count LP_NUM_THREADS sets).
+// surface (headless), SDL's OpenGL renderer into a hidden window, and our OpenGL ES 2 renderer in
+// a hidden window's ES 2 context (under Xvfb both are Mesa's llvmpipe rasteriser, whose thread
+// count LP_NUM_THREADS sets).
 #pragma once
 
+#include "engine/GlesRenderer.h"
 #include "engine/SdlRenderer.h"
 
 #include <memory>
@@ -12,7 +14,7 @@ struct SDL_Window;
 
 namespace bench_support {
 
-enum class Drawing { Off, Software, OpenGL };
+enum class Drawing { Off, Software, OpenGL, Gles };
 const char* drawingName(Drawing drawing);
 
 // How many pixels a frame is drawn at: as the desktop host does (the game's 768 × 1024 canvas,
@@ -25,12 +27,18 @@ enum class Resolution { AsTheHost, Full };
 class HiddenGlWindow {
 public:
     // Null, with `failure` set, when there is no display or no OpenGL.
-    static std::unique_ptr<HiddenGlWindow> open(int width, int height, std::string& failure);
+    // With `openGlEs`, the window is made for an OpenGL ES 2 context (makeGlesRenderer).
+    static std::unique_ptr<HiddenGlWindow> open(int width, int height, std::string& failure,
+                                                bool openGlEs = false);
     ~HiddenGlWindow();
     HiddenGlWindow(const HiddenGlWindow&) = delete;
     HiddenGlWindow& operator=(const HiddenGlWindow&) = delete;
 
     std::unique_ptr<eng::SdlRenderer> makeRenderer(std::string& failure);
+    // An OpenGL ES 2 context on the window and our renderer in it, each frame shown with a buffer
+    // swap as the desktop host does.
+    std::unique_ptr<eng::Renderer> makeGlesRenderer(int width, int height, eng::GlesRenderer*& gles,
+                                                    std::string& failure);
     SDL_Window* window() const { return window_; }
     // "opengl on llvmpipe (LLVM 15.0.6, 256 bits)", read from the context once a renderer exists.
     static std::string describeGl();
@@ -38,6 +46,7 @@ public:
 private:
     HiddenGlWindow() = default;
     SDL_Window* window_ = nullptr;
+    void* glContext_ = nullptr; // with makeGlesRenderer
 };
 
 // Forwards to another renderer and adds up the time spent drawing frames (from the start of a
@@ -77,6 +86,7 @@ public:
     bool ok() const { return failure_.empty(); }
     const std::string& failure() const { return failure_; }
     eng::SdlRenderer* renderer() const { return renderer_; }
+    eng::GlesRenderer* gles() const { return gles_; }
     TimedRenderer* timer() const { return timer_; }
     // Which renderer draws, for the report.
     std::string describe() const;
@@ -85,6 +95,7 @@ private:
     Drawing drawing_;
     std::unique_ptr<HiddenGlWindow> window_;
     eng::SdlRenderer* renderer_ = nullptr; // owned by the director, or by timer_
+    eng::GlesRenderer* gles_ = nullptr;    // the same, with Drawing::Gles
     TimedRenderer* timer_ = nullptr;       // owned by the director
     std::string failure_;
 };
