@@ -1,6 +1,7 @@
 // Frame cost: the time one frame of the real game takes on each screen at its busiest, at two
-// window sizes, with nothing drawn, with the headless software renderer and with OpenGL in a
-// hidden window (run under Xvfb: Mesa's llvmpipe); drawn as the desktop host draws (at the canvas
+// window sizes, with nothing drawn, with the headless software renderer, with SDL's OpenGL
+// renderer and with our OpenGL ES 2 renderer in a hidden window (run under Xvfb: Mesa's
+// llvmpipe); drawn as the desktop host draws (at the canvas
 // size, stretched, when the window is larger) and, for the larger window, at every pixel
 // ("-full"). The screens are reached by playing through touches with nothing drawn; then the
 // renderer is attached, two frames upload the pictures, and a fixed run of 1/60 s frames is
@@ -54,6 +55,7 @@ void FrameCost(benchmark::State& state, BusyScreen screen, int width, int height
         state.counters["filled_screens"] = renderer->pixelsFilledLastFrame() / screenPixels;
         state.counters["blended_screens"] = renderer->pixelsBlendedLastFrame() / screenPixels;
     }
+    if (eng::GlesRenderer* gles = setup.gles()) state.counters["draw_calls"] = gles->drawCallsLastFrame();
     state.SetLabel(setup.describe());
 }
 
@@ -62,11 +64,12 @@ void registerAll() {
     const BusyScreen screens[] = {BusyScreen::Title, BusyScreen::Phase1, BusyScreen::Phase2,
                                   BusyScreen::Phase4};
     const std::pair<int, int> sizes[] = {{768, 1024}, {1080, 1920}};
-    for (Drawing drawing : {Drawing::Off, Drawing::Software, Drawing::OpenGL})
+    for (Drawing drawing : {Drawing::Off, Drawing::Software, Drawing::OpenGL, Drawing::Gles})
         for (auto [w, h] : sizes)
             for (Resolution resolution : {Resolution::AsTheHost, Resolution::Full}) {
-                // Nothing drawn, or a window no larger than the canvas, gives the same either way.
-                const bool reducible = drawing != Drawing::Off && w > 768;
+                // Nothing drawn, or a window no larger than the canvas, gives the same either way;
+                // our OpenGL ES 2 renderer always draws every pixel.
+                const bool reducible = drawing != Drawing::Off && drawing != Drawing::Gles && w > 768;
                 if (resolution == Resolution::Full && !reducible) continue;
                 for (BusyScreen screen : screens) {
                     std::string name = std::string("FrameCost/") + bench_support::drawingName(drawing) +

@@ -100,7 +100,8 @@ int main() {
         int count = 0, quads = 0;
         std::sscanf(at, "%d,%d", &count, &quads);
         eng::resetEngine();
-        eng::Director::instance().setWindowSize({float(bunnies::kWindowWidth), float(bunnies::kWindowHeight)});
+        eng::Director::instance().setWindowSize(
+            {float(bunnies::kWindowWidth), float(bunnies::kWindowHeight)});
         bench_support::DrawingSetup setup(bench_support::Drawing::Gles, bunnies::kWindowWidth,
                                           bunnies::kWindowHeight, false, bench_support::Resolution::Full);
         if (!setup.ok()) return 1;

@@ -60,35 +60,6 @@ HiddenGlWindow::~HiddenGlWindow() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
-namespace {
-
-// Our renderer, and the window's buffers swapped after each frame.
-class SwappedGles : public eng::Renderer {
-public:
-    SwappedGles(std::unique_ptr<eng::GlesRenderer> inner, SDL_Window* window)
-        : inner_(std::move(inner)), window_(window) {}
-    void beginFrame(eng::Color4F clearColor) override { inner_->beginFrame(clearColor); }
-    void drawTriangles(eng::Texture2D* texture, const eng::Vertex* vertices, int vertexCount,
-                       eng::BlendMode blend) override {
-        inner_->drawTriangles(texture, vertices, vertexCount, blend);
-    }
-    void endFrame() override {
-        inner_->endFrame();
-        SDL_GL_SwapWindow(window_);
-    }
-    eng::Size outputSize() const override { return inner_->outputSize(); }
-    eng::RgbaImage renderNodeOffscreen(eng::Node* node, int width, int height, eng::Color4F clearColor,
-                                       std::string* error) override {
-        return inner_->renderNodeOffscreen(node, width, height, clearColor, error);
-    }
-
-private:
-    std::unique_ptr<eng::GlesRenderer> inner_;
-    SDL_Window* window_;
-};
-
-} // namespace
-
 std::unique_ptr<eng::Renderer>
 HiddenGlWindow::makeGlesRenderer(int width, int height, eng::GlesRenderer*& gles, std::string& failure) {
     glContext_ = SDL_GL_CreateContext(window_);
@@ -104,7 +75,8 @@ HiddenGlWindow::makeGlesRenderer(int width, int height, eng::GlesRenderer*& gles
         return nullptr;
     }
     gles = renderer.get();
-    return std::make_unique<SwappedGles>(std::move(renderer), window_);
+    renderer->setPresenter([window = window_] { SDL_GL_SwapWindow(window); });
+    return renderer;
 }
 
 std::unique_ptr<eng::SdlRenderer> HiddenGlWindow::makeRenderer(std::string& failure) {

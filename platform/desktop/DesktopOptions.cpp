@@ -50,6 +50,8 @@ std::string usage() {
            "                      else $XDG_DATA_HOME/Pawvella or ~/.local/share/Pawvella)\n"
            "  --language CODE     two-letter device language (default: from the locale)\n"
            "  --no-vsync          do not wait for the display between frames\n"
+           "  --renderer R        what draws in the window: sdl (default) or gles, the OpenGL ES 2\n"
+           "                      renderer a mobile host uses\n"
            "  --resolution R      pixels each frame is drawn at before it fills the window: auto\n"
            "                      (default: the game's own 768x1024 when there is no graphics\n"
            "                      card, else the window's), full, or WxH at most\n"
@@ -89,6 +91,17 @@ std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& argum
             options.autoplay = true;
         } else if (option == "--no-vsync") {
             options.vsync = false;
+        } else if (option == "--renderer") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            if (*v == "sdl") {
+                options.renderer = WindowRenderer::Sdl;
+            } else if (*v == "gles") {
+                options.renderer = WindowRenderer::Gles;
+            } else {
+                error = "--renderer wants sdl or gles, not \"" + *v + "\"";
+                return std::nullopt;
+            }
         } else if (option == "--size") {
             const std::string* v = value();
             if (!v) return std::nullopt;
@@ -157,6 +170,10 @@ std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& argum
     if (options.headless && options.frames == 0) options.frames = kDefaultHeadlessFrames;
     if (!options.playScript.empty() && !options.autoplay) {
         error = "--play-script works only with --autoplay";
+        return std::nullopt;
+    }
+    if (options.headless && options.renderer == WindowRenderer::Gles) {
+        error = "--renderer gles draws in a window; headless runs draw on the software renderer";
         return std::nullopt;
     }
     if (!options.taps.empty() && !options.headless) {

@@ -24,6 +24,15 @@ enum class FrameResolution {
     Capped,    // at most resolutionWidth × resolutionHeight
 };
 
+// What draws the frames in a window. SDL's renderer is the default: on a machine without a
+// graphics card (Mesa's llvmpipe) it is as fast as ours or faster on the game's busy screens,
+// because it leaves out the pixels opaque pictures cover (see docs/performance.md). Headless runs
+// always draw on SDL's software renderer.
+enum class WindowRenderer {
+    Sdl,  // SDL's 2D renderer (OpenGL when there is one)
+    Gles, // our OpenGL ES 2 renderer, as on a mobile host, in an ES 2 (or GL 2.1) context
+};
+
 struct DesktopOptions {
     int width = 576;
     int height = 768;
@@ -32,6 +41,7 @@ struct DesktopOptions {
     std::string languageCode; // empty: from the locale
     bool headless = false;
     bool vsync = true;
+    WindowRenderer renderer = WindowRenderer::Sdl;
     FrameResolution resolution = FrameResolution::Automatic;
     int resolutionWidth = 0, resolutionHeight = 0; // with Capped
     int frames = 0;                                // 0: run until closed (headless: kDefaultHeadlessFrames)

@@ -9,6 +9,7 @@
 #include "HostBridge.h"
 
 #include "engine/Engine.h"
+#include "engine/GlesRenderer.h"
 #include "engine/SdlAudio.h"
 #include "engine/SdlRenderer.h"
 
@@ -49,8 +50,7 @@ double displayRefreshRate(SDL_Window* window) {
     return 60.0;
 }
 
-bool saveScreenshot(eng::SdlRenderer& renderer, const std::string& path) {
-    eng::RgbaImage image = renderer.readPixels();
+bool saveScreenshot(const eng::RgbaImage& image, const std::string& path) {
     std::string error = "nothing was drawn";
     if (!image.empty() && eng::writePngRgb(path, image.width, image.height, image.toRgb(), &error)) {
         std::printf("Screenshot: %s (%d x %d)\n", path.c_str(), image.width, image.height);
@@ -75,7 +75,8 @@ public:
             runHeadless();
         else
             runWindow();
-        bool saved = options_.screenshot.empty() || saveScreenshot(*renderer_, options_.screenshot);
+        bool saved = options_.screenshot.empty() ||
+                     saveScreenshot(renderer_ ? renderer_->readPixels() : frameCopy_, options_.screenshot);
         stop();
         return saved ? 0 : 1;
     }
@@ -116,6 +117,8 @@ private:
         std::unique_ptr<eng::SdlRenderer> renderer;
         if (options_.headless) {
             renderer = eng::SdlRenderer::createHeadless(pixelsWide, pixelsHigh);
+        } else if (options_.renderer == desktop::WindowRenderer::Gles) {
+            if (!openGlesWindow(pixelsWide, pixelsHigh)) return false;
         } else {
             window_ = SDL_CreateWindow("Pawvella", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixelsWide,
                                        pixelsHigh, SDL_WINDOW_SHOWN);
@@ -130,21 +133,13 @@ private:
                 pixelsHigh = int(output.height);
             }
         }
-        if (!renderer) {
+        if (!renderer && !gles_) {
             std::fprintf(stderr, "pawvella: nothing to draw with (see the log above)\n");
             return false;
         }
-        const game::CanvasSize canvas = game::authoredCanvasSize();
-        const auto [drawnWide, drawnHigh] =
-            desktop::frameResolution(options_, renderer->fillsOnCpu(), canvas.width, canvas.height);
-        renderer->setRenderResolution(drawnWide, drawnHigh);
-        if (drawnWide > 0 && (drawnWide < pixelsWide || drawnHigh < pixelsHigh))
-            eng::logf(eng::LogLevel::Info, kTag, "drawing frames at up to %d x %d, stretched to the window",
-                      drawnWide, drawnHigh);
-        renderer_ = renderer.get();
-        eng::Director::instance().setRenderer(std::move(renderer));
+        if (renderer) installSdlRenderer(std::move(renderer), pixelsWide, pixelsHigh);
         if (!options_.screenshot.empty() && !options_.headless && options_.frames == 0)
-            renderer_->setKeepsFrameCopy(true); // the window's last frame is saved at exit
+            keepFrameCopy(); // the window's last frame is saved at exit
 
         input_ = std::make_unique<desktop::DesktopInput>(pixelsWide, pixelsHigh);
         installHostBridge(std::make_unique<desktop::DesktopHostBridge>(window_, [this] {
@@ -160,6 +155,63 @@ private:
         height_ = pixelsHigh;
         game::nativeInit(pixelsWide, pixelsHigh);
         return true;
+    }
+
+    void installSdlRenderer(std::unique_ptr<eng::SdlRenderer> renderer, int pixelsWide, int pixelsHigh) {
+        const game::CanvasSize canvas = game::authoredCanvasSize();
+        const auto [drawnWide, drawnHigh] =
+            desktop::frameResolution(options_, renderer->fillsOnCpu(), canvas.width, canvas.height);
+        renderer->setRenderResolution(drawnWide, drawnHigh);
+        if (drawnWide > 0 && (drawnWide < pixelsWide || drawnHigh < pixelsHigh))
+            eng::logf(eng::LogLevel::Info, kTag, "drawing frames at up to %d x %d, stretched to the window",
+                      drawnWide, drawnHigh);
+        renderer_ = renderer.get();
+        eng::Director::instance().setRenderer(std::move(renderer));
+    }
+
+    // Our OpenGL ES 2 renderer in the window: an ES 2 context where the driver has one (Mesa
+    // does), else desktop OpenGL 2.1, which reads the same shaders. No depth or stencil buffer.
+    bool openGlesWindow(int& pixelsWide, int& pixelsHigh) {
+        for (bool es : {true, false}) {
+            SDL_GL_ResetAttributes();
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : 0);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 1);
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+            window_ = SDL_CreateWindow("Pawvella", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixelsWide,
+                                       pixelsHigh, SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
+            if (!window_) {
+                std::fprintf(stderr, "pawvella: cannot open a window: %s\n", SDL_GetError());
+                return false;
+            }
+            glContext_ = SDL_GL_CreateContext(window_);
+            if (glContext_) break;
+            eng::logf(eng::LogLevel::Warning, kTag, "no OpenGL %s context: %s", es ? "ES 2" : "2.1",
+                      SDL_GetError());
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
+        if (!glContext_) {
+            std::fprintf(stderr, "pawvella: no OpenGL context for --renderer gles (see the log above)\n");
+            return false;
+        }
+        SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
+        SDL_GL_GetDrawableSize(window_, &pixelsWide, &pixelsHigh);
+        auto gles = eng::GlesRenderer::create(pixelsWide, pixelsHigh);
+        if (!gles) return false;
+        gles->setPresenter([this] {
+            if (keepsFrameCopy_) frameCopy_ = gles_->readPixels(); // the swap leaves the buffer undefined
+            SDL_GL_SwapWindow(window_);
+        });
+        gles_ = gles.get();
+        eng::Director::instance().setRenderer(std::move(gles));
+        return true;
+    }
+
+    void keepFrameCopy() {
+        if (renderer_) renderer_->setKeepsFrameCopy(true);
+        keepsFrameCopy_ = true;
     }
 
     void runHeadless() {
@@ -218,7 +270,7 @@ private:
             pollEvents();
             if (quitRequested_) break;
             if (options_.frames > 0 && frame == options_.frames && !options_.screenshot.empty())
-                renderer_->setKeepsFrameCopy(true);
+                keepFrameCopy();
             const Uint64 frameStart = SDL_GetPerformanceCounter();
             const double dt = std::min(double(frameStart - last) / ticksPerSecond, kLongestFrameSeconds);
             last = frameStart;
@@ -251,7 +303,7 @@ private:
             case SDL_RENDER_DEVICE_RESET:
                 // The graphics device lost every texture: upload again and let the game restore
                 // what it keeps of the drawing state.
-                renderer_->releaseUploadedTextures();
+                if (renderer_) renderer_->releaseUploadedTextures();
                 eng::TextureCache::instance().releaseAllRendererData();
                 game::nativeInit(width_, height_);
                 break;
@@ -298,6 +350,7 @@ private:
         eng::AudioEngine::instance().setBackend(nullptr);
         installHostBridge(nullptr);
         eng::resetEngine();
+        if (glContext_) SDL_GL_DeleteContext(glContext_);
         if (window_) SDL_DestroyWindow(window_);
         if (sdlStarted_) SDL_Quit();
     }
@@ -305,6 +358,10 @@ private:
     desktop::DesktopOptions options_;
     SDL_Window* window_ = nullptr;
     eng::SdlRenderer* renderer_ = nullptr; // owned by the director
+    eng::GlesRenderer* gles_ = nullptr;    // the same, with --renderer gles
+    SDL_GLContext glContext_ = nullptr;    // with gles_
+    bool keepsFrameCopy_ = false;
+    eng::RgbaImage frameCopy_; // gles_'s last frame, when kept
     std::unique_ptr<desktop::DesktopInput> input_;
     int width_ = 0, height_ = 0;
     bool sdlStarted_ = false;

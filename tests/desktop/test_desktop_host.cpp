@@ -34,6 +34,10 @@ TEST(DesktopOptions, CommandLinesThatWork) {
     EXPECT_EQ(defaults->width, 576);
     EXPECT_EQ(defaults->height, 768);
     EXPECT_FALSE(defaults->headless);
+    EXPECT_EQ(defaults->renderer, desktop::WindowRenderer::Sdl) << "the faster one on llvmpipe";
+    auto gles = desktop::parseOptions({"--renderer", "gles"}, error);
+    ASSERT_TRUE(gles) << error;
+    EXPECT_EQ(gles->renderer, desktop::WindowRenderer::Gles);
 
     auto run =
         desktop::parseOptions({"--size", "1080x1920", "--headless", "--screenshot", "shot.png", "--tap",
@@ -81,6 +85,9 @@ TEST(DesktopOptions, CommandLinesThatDoNotWorkSayWhy) {
         {{"--seed", "-1"}, "--seed"},
         {{"--seed", "x"}, "--seed"},
         {{"--play-script", "play.txt"}, "only with --autoplay"},
+        {{"--renderer", "vulkan"}, "--renderer"},
+        {{"--renderer"}, "needs a value"},
+        {{"--headless", "--renderer", "gles"}, "headless runs draw on the software renderer"},
     };
     for (const Case& c : cases) {
         std::string error;

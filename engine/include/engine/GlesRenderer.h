@@ -14,6 +14,7 @@
 #include "engine/RgbaImage.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -57,6 +58,11 @@ public:
     RgbaImage readPixels();
     RgbaImage renderNodeOffscreen(Node* node, int width, int height, Color4F clearColor,
                                   std::string* error = nullptr) override;
+
+    // Called at the end of every frame, once the scene is on the framebuffer: a host that owns
+    // the window shows the frame there (swaps its buffers). Mobile hosts and browsers show it
+    // themselves when their frame call returns and need none.
+    void setPresenter(std::function<void()> present) { present_ = std::move(present); }
 
     // The most quads (or pairs of triangles) one draw call takes; see the source for why the
     // default is what it is. At least 1.
@@ -116,6 +122,7 @@ private:
     std::vector<Batch> batches_;
     size_t mostIndicesPerCall_ = 0;
     int drawCalls_ = 0, drawCallsLastFrame_ = 0;
+    std::function<void()> present_;
 };
 
 } // namespace eng

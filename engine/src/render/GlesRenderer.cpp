@@ -438,6 +438,7 @@ void GlesRenderer::flush() {
 void GlesRenderer::endFrame() {
     flush();
     drawCallsLastFrame_ = drawCalls_;
+    if (present_) present_();
 }
 
 // ---- Reading back and off-screen pictures
