@@ -48,6 +48,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    // A write that failed (a full disk) is tried again before the system may end the app.
+    eng::Settings& settings = eng::Settings::instance();
+    if (settings.hasUnsavedChanges()) settings.flush();
     eng::Director::instance().pause();
     eng::AudioEngine::instance().setBackgroundMusicVolume(0.0f);
 }

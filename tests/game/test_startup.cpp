@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <thread>
 
 using eng::Settings;
@@ -190,6 +191,21 @@ TEST_F(GameTest, AdCallbacksShowTheirMessageAndStoreAvailability) {
     EXPECT_EQ(game().host().messageBoxes(),
               (std::vector<Box>{{"AdColony ad Available", "AdColony ad Available"},
                                 {"AdColony Video Compelte", "AdColony Video Compelte"}}));
+}
+
+TEST_F(GameTest, NewsThatCouldNotBeSavedIsSavedWhenTheAppGoesToTheBackground) {
+    game().skipSplash();
+    const eng::FileSystemCalls working = eng::fileSystemCalls();
+    eng::fileSystemCalls().write = [](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC; // a full disk
+        return -1;
+    };
+    game::onAdColonyAdAvailable();
+    eng::fileSystemCalls() = working; // room again
+    EXPECT_TRUE(Settings::instance().hasUnsavedChanges());
+    game::enterBackground();
+    Settings::reset(); // what is on disk
+    EXPECT_TRUE(Settings::instance().getBool(kIsAdColonyAdAvailableKey));
 }
 
 TEST_F(GameTest, CallbacksFromAnotherThreadWaitForTheNextFrame) {
