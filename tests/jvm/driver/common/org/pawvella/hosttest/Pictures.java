@@ -111,6 +111,24 @@ final class Pictures {
         return moved;
     }
 
+    /** The frame at half its width and height, each pixel the mean of the four it covers. */
+    static int[] halved(int[] frame, int width) {
+        final int height = frame.length / width, w = width / 2, h = height / 2;
+        int[] half = new int[w * h];
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int pixel = 0xff000000;
+                for (int shift = 0; shift <= 16; shift += 8) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx) sum += (frame[(2 * y + dy) * width + 2 * x + dx] >> shift) & 0xff;
+                    pixel |= ((sum + 2) / 4) << shift;
+                }
+                half[y * w + x] = pixel;
+            }
+        return half;
+    }
+
     /** How many colours a frame has: a blank one has one or two. */
     static int colours(int[] frame) {
         Set<Integer> seen = new HashSet<>();

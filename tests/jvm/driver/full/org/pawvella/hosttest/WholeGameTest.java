@@ -153,6 +153,7 @@ public final class WholeGameTest {
                   "milestones compared: " + compared);
             // The play ends on the title screen: share it from the settings panel.
             sharePicture(resources, writable, failedFrames);
+            smallerSurface(failedFrames);
             checkWhatTheHostPlayed(resources);
             check(!HostLog.hasFragment("Failed to find"), "a method of the full host was not found");
             check(!HostLog.hasFragment("threw"), "a host method threw");
@@ -200,6 +201,34 @@ public final class WholeGameTest {
         GameRenderer.nativeRender(1.0 / 60.0);
         Pictures.compare("the frame after the share", TestSurface.readPixels(), before, WIDTH, HEIGHT, belowPanel, false,
                          failedFrames.resolve("after-share.png"));
+    }
+
+    /**
+     * The system gives a new surface of half the size: the title is shown stretched over all of it
+     * (not cropped to a corner), and a tap on the play button where it now is opens the level screen.
+     */
+    static void smallerSurface(Path failedFrames) throws IOException {
+        for (int i = 0; i < 60; ++i) GameRenderer.nativeRender(1.0 / 60.0); // the share's pause is over
+        final int[] before = TestSurface.readPixels();
+        final int width = WIDTH / 2, height = HEIGHT / 2;
+        if (before == null || !TestSurface.create(width, height)) {
+            check(false, "no half-size surface");
+            return;
+        }
+        GameRenderer.nativeInit(width, height);
+        GameRenderer.nativeRender(1.0 / 60.0);
+        Pictures.compare("the title on a half-size surface", TestSurface.readPixels(), Pictures.halved(before, WIDTH), width,
+                         height, 0, false, failedFrames.resolve("half-size.png"));
+        // The play button's middle is at (415, 543) of the canvas; the title looks 44 pixels below
+        // the finger. In the half-size surface's own pixels, origin top-left:
+        CallLog.clear();
+        final float x = 415 / 2f, y = (HEIGHT - 590) / 2f;
+        GameRenderer.nativeTouchesBegin(0, x, y);
+        GameRenderer.nativeRender(1.0 / 60.0);
+        GameRenderer.nativeTouchesEnd(0, x, y);
+        for (int i = 0; i < 60; ++i) GameRenderer.nativeRender(1.0 / 60.0);
+        check(CallLog.texts().contains("Analytics.sendScreen(Pawvella_levelScreen)"),
+              "a tap on the play button of the half-size surface did not open the level screen: " + CallLog.texts());
     }
 
     static void checkWhatTheHostPlayed(Path resources) {
