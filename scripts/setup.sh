@@ -14,6 +14,7 @@ packages=(
   openjdk-17-jdk-headless
   xvfb xauth libgl1-mesa-dri libegl-dev libgles-dev libegl-mesa0
   libsfml-dev hyperfine
+  emscripten libstb-dev librapidxml-dev chromium
 )
 
 missing=()

@@ -25,6 +25,11 @@ using Values = std::map<std::string, Value>;
 
 constexpr const char* kTag = "settings";
 
+std::function<void()>& flushListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
 // The int nearest to `number` (rounded, and held to the int range).
 int nearestInt(double number) {
     if (number >= double(INT_MAX)) return INT_MAX;
@@ -228,6 +233,7 @@ bool Settings::flush() {
         return false;
     }
     unsaved_ = false;
+    if (flushListener()) flushListener()();
     return true;
 }
 
@@ -272,6 +278,10 @@ bool Settings::writeFile() {
         logf(LogLevel::Warning, kTag, "cannot write the settings backup %s%s: %s", folder.c_str(),
              kBackupName, error.c_str());
     return true;
+}
+
+void Settings::setFlushListener(std::function<void()> listener) {
+    flushListener() = std::move(listener);
 }
 
 } // namespace eng

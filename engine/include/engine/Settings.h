@@ -9,6 +9,7 @@
 // overwritten a copy of it is kept (`kDamagedCopyName`).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -46,6 +47,10 @@ public:
     int failedFlushes() const { return failedFlushes_; }
 
     std::string filePath() const;
+
+    // Called after every successful flush: a host whose files live in memory (a browser keeps
+    // them in its own storage) saves them for good here. Outlives reset().
+    static void setFlushListener(std::function<void()> listener);
 
 private:
     using Value = std::variant<bool, int, float>;

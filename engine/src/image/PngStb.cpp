@@ -1,0 +1,69 @@
+// PNG decoding and writing through stb_image and stb_image_write, for builds that have no libpng
+// (the browser build: the WebAssembly toolchain brings no zlib or libpng of its own).
+#include "engine/Texture.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wcast-align"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace eng {
+
+bool decodePng(const std::vector<unsigned char>& bytes, int& width, int& height, std::vector<uint8_t>& rgba) {
+    if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) return false;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
+    if (!pixels) return false;
+    rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+    stbi_image_free(pixels);
+    width = w;
+    height = h;
+    return true;
+}
+
+namespace {
+void appendToFile(void* context, void* data, int size) {
+    auto* file = static_cast<FILE*>(context);
+    std::fwrite(data, 1, size_t(size), file);
+}
+} // namespace
+
+bool writePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
+                 std::string* error) {
+    if (width <= 0 || height <= 0 || rgb.size() < size_t(width) * size_t(height) * 3) {
+        if (error) *error = "bad image size";
+        return false;
+    }
+    const std::string temporary = path + ".tmp";
+    auto fail = [&](const std::string& message) {
+        if (error) *error = message;
+        std::remove(temporary.c_str());
+        return false;
+    };
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) return fail("cannot create " + temporary + ": " + std::strerror(errno));
+    const bool written = stbi_write_png_to_func(appendToFile, file, width, height, 3, rgb.data(), width * 3) != 0;
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    const bool closed = std::fclose(file) == 0;
+    if (!written) return fail("cannot encode the picture");
+    if (!flushed || !closed) return fail("cannot finish writing " + temporary);
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot replace " + path);
+    return true;
+}
+
+} // namespace eng

@@ -1,0 +1,152 @@
+#include "WebInput.h"
+
+#include <emscripten/html5.h>
+
+#include <cstring>
+
+namespace web {
+
+namespace {
+
+WebInput::FingerEvent fingerEventOf(int eventType) {
+    switch (eventType) {
+    case EMSCRIPTEN_EVENT_TOUCHSTART:
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+        return WebInput::FingerEvent::Down;
+    case EMSCRIPTEN_EVENT_TOUCHMOVE:
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+        return WebInput::FingerEvent::Move;
+    case EMSCRIPTEN_EVENT_TOUCHCANCEL:
+    case EMSCRIPTEN_EVENT_MOUSELEAVE:
+        return WebInput::FingerEvent::Cancel;
+    default:
+        return WebInput::FingerEvent::Up;
+    }
+}
+
+EM_BOOL onTouch(int eventType, const EmscriptenTouchEvent* event, void* userData) {
+    auto* input = static_cast<WebInput*>(userData);
+    for (int i = 0; i < event->numTouches; ++i) {
+        const EmscriptenTouchPoint& point = event->touches[i];
+        if (point.isChanged)
+            input->finger(fingerEventOf(eventType), point.identifier, double(point.targetX),
+                          double(point.targetY));
+    }
+    return EM_TRUE; // no made-up mouse events after the touch, no scrolling or zooming
+}
+
+EM_BOOL onMouse(int eventType, const EmscriptenMouseEvent* event, void* userData) {
+    if (event->button != 0 && eventType != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+    static_cast<WebInput*>(userData)->mouse(fingerEventOf(eventType), double(event->targetX),
+                                            double(event->targetY));
+    return EM_TRUE;
+}
+
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* userData) {
+    const bool isBack = std::strcmp(event->key, "Escape") == 0 || std::strcmp(event->key, "Backspace") == 0 ||
+                        std::strcmp(event->key, "BrowserBack") == 0 || std::strcmp(event->key, "GoBack") == 0;
+    if (!isBack) return EM_FALSE;
+    if (!event->repeat) static_cast<WebInput*>(userData)->backKey();
+    return EM_TRUE;
+}
+
+} // namespace
+
+WebInput::WebInput(const char* canvasSelector, TouchSink touches, BackKeySink backKey)
+    : canvas_(canvasSelector), touches_(std::move(touches)), backKey_(std::move(backKey)) {
+    if (!touches_)
+        touches_ = [](eng::TouchPhase phase, const std::vector<eng::HostTouch>& t) {
+            eng::Director::instance().queueTouches(phase, t);
+        };
+    if (!backKey_) backKey_ = [] { eng::Director::instance().queueBackKey(); };
+    emscripten_set_touchstart_callback(canvas_, this, EM_TRUE, onTouch);
+    emscripten_set_touchmove_callback(canvas_, this, EM_TRUE, onTouch);
+    emscripten_set_touchend_callback(canvas_, this, EM_TRUE, onTouch);
+    emscripten_set_touchcancel_callback(canvas_, this, EM_TRUE, onTouch);
+    emscripten_set_mousedown_callback(canvas_, this, EM_TRUE, onMouse);
+    emscripten_set_mousemove_callback(canvas_, this, EM_TRUE, onMouse);
+    emscripten_set_mouseup_callback(canvas_, this, EM_TRUE, onMouse);
+    emscripten_set_mouseleave_callback(canvas_, this, EM_TRUE, onMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKeyDown);
+}
+
+WebInput::~WebInput() {
+    emscripten_html5_remove_all_event_listeners();
+}
+
+std::pair<float, float> WebInput::toCanvasPixels(double cssX, double cssY) const {
+    int pixelsWide = 0, pixelsHigh = 0;
+    double cssWide = 0, cssHigh = 0;
+    emscripten_get_canvas_element_size(canvas_, &pixelsWide, &pixelsHigh);
+    emscripten_get_element_css_size(canvas_, &cssWide, &cssHigh);
+    if (cssWide <= 0 || cssHigh <= 0) return {float(cssX), float(cssY)};
+    return {float(cssX * double(pixelsWide) / cssWide), float(cssY * double(pixelsHigh) / cssHigh)};
+}
+
+void WebInput::finger(FingerEvent event, long browserId, double cssX, double cssY) {
+    const auto [x, y] = toCanvasPixels(cssX, cssY);
+    if (event == FingerEvent::Down) {
+        if (fingers_.count(browserId)) return;
+        int id = kFirstScreenFinger;
+        while (positions_.count(id))
+            ++id;
+        fingers_[browserId] = id;
+        positions_[id] = {x, y};
+        touches_(eng::TouchPhase::Began, {{id, x, y}});
+        return;
+    }
+    auto it = fingers_.find(browserId);
+    if (it == fingers_.end()) return;
+    const int id = it->second;
+    if (event == FingerEvent::Move) {
+        positions_[id] = {x, y};
+        touches_(eng::TouchPhase::Moved, {{id, x, y}});
+        return;
+    }
+    fingers_.erase(it);
+    positions_.erase(id);
+    touches_(event == FingerEvent::Up ? eng::TouchPhase::Ended : eng::TouchPhase::Cancelled, {{id, x, y}});
+}
+
+void WebInput::mouse(FingerEvent event, double cssX, double cssY) {
+    const auto [x, y] = toCanvasPixels(cssX, cssY);
+    switch (event) {
+    case FingerEvent::Down:
+        if (mouseDown_) return;
+        mouseDown_ = true;
+        lastMouse_ = {x, y};
+        touches_(eng::TouchPhase::Began, {{kMouseFinger, x, y}});
+        break;
+    case FingerEvent::Move:
+        if (!mouseDown_) return;
+        lastMouse_ = {x, y};
+        touches_(eng::TouchPhase::Moved, {{kMouseFinger, x, y}});
+        break;
+    case FingerEvent::Up:
+        if (!mouseDown_) return;
+        mouseDown_ = false;
+        touches_(eng::TouchPhase::Ended, {{kMouseFinger, x, y}});
+        break;
+    case FingerEvent::Cancel:
+        // The mouse left the canvas with the button held: the finger lifts where it was last.
+        if (!mouseDown_) return;
+        mouseDown_ = false;
+        touches_(eng::TouchPhase::Ended, {{kMouseFinger, lastMouse_.first, lastMouse_.second}});
+        break;
+    }
+}
+
+void WebInput::cancelAll() {
+    if (mouseDown_) touches_(eng::TouchPhase::Cancelled, {{kMouseFinger, lastMouse_.first, lastMouse_.second}});
+    mouseDown_ = false;
+    if (!positions_.empty()) {
+        std::vector<eng::HostTouch> lifted;
+        for (auto& [id, position] : positions_)
+            lifted.push_back({id, position.first, position.second});
+        touches_(eng::TouchPhase::Cancelled, lifted);
+    }
+    fingers_.clear();
+    positions_.clear();
+}
+
+} // namespace web

@@ -1,0 +1,240 @@
+// The browser host: the game on the page's canvas through WebGL 1 and the engine's OpenGL ES 2
+// renderer, touch and mouse input, the back key, sound through Web Audio, and the writable folder
+// kept in the browser's storage. Frames come from the browser's animation frames; this is the only
+// place that reads the clock.
+//
+// With "?clock=test" in the page address the game's clock belongs to whoever drives the page (the
+// browser test): each granted frame is exactly 1/60 s, as on the desktop's headless runs, so the
+// same touches at the same frames give the same pictures.
+#include "AppEntry.h"
+#include "HostBridge.h"
+#include "WebAudioBackend.h"
+#include "WebHostBridge.h"
+#include "WebInput.h"
+#include "mainScreen_nail.h"
+
+#include "engine/Engine.h"
+#include "engine/GlesRenderer.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+extern "C" {
+// web_library.js
+void pawvella_storage_mount(const char* path);
+void pawvella_storage_save();
+void pawvella_watch_back_gesture();
+}
+
+namespace {
+
+constexpr const char* kTag = "web";
+constexpr const char* kCanvas = "#canvas";
+// Where the page's packed resources are unpacked, and where the browser's storage is mounted.
+constexpr const char* kResourceDir = "/resources/";
+constexpr const char* kDataDir = "/data/";
+constexpr double kTestFrameSeconds = 1.0 / 60.0;
+// After a stall (a background tab, a slow first frame) the game steps this much at most, so
+// actions and timers do not leap ahead.
+constexpr double kLongestFrameSeconds = 0.1;
+// The title screen takes touches from this long after it appears.
+constexpr double kTitleTakesTouchesAfterSeconds = 0.5;
+
+std::string languageOfLocale(const std::string& locale) {
+    std::string language = locale.substr(0, locale.find_first_of("_-.@"));
+    if (language.size() != 2) return {};
+    for (char& c : language)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return language;
+}
+
+// Tells the page how far start-up has come (it hides its loading bar at the first frame, and the
+// browser test reads the times).
+void reportMoment(const char* name) {
+    EM_ASM(
+        {
+            var name = UTF8ToString($0);
+            var timings = Module['pawvellaTimings'] = Module['pawvellaTimings'] || {};
+            timings[name] = performance.now();
+            if (Module['onPawvellaMoment']) Module['onPawvellaMoment'](name);
+        },
+        name);
+}
+
+class WebHost {
+public:
+    void start() {
+        testClock_ = EM_ASM_INT({ return /[?&]clock=test(&|$)/.test(location.search) ? 1 : 0; }) != 0;
+        eng::FileUtils::instance().setResourceRoot(kResourceDir);
+        pawvella_storage_mount(kDataDir);
+    }
+
+    void storageReady(bool lasting) {
+        if (!lasting)
+            eng::logMessage(eng::LogLevel::Warning, kTag, "this browser keeps nothing: progress lasts until the page closes");
+        eng::FileUtils::instance().setWritablePath(kDataDir);
+        eng::Settings::setFlushListener([] { pawvella_storage_save(); });
+        eng::AudioEngine::instance().setBackend(std::make_unique<web::WebAudioBackend>());
+        if (!createRenderer()) {
+            EM_ASM({
+                if (Module['onPawvellaFailed'])
+                    Module['onPawvellaFailed']('This browser cannot draw the game (WebGL is switched off or missing).');
+            });
+            return;
+        }
+        input_ = std::make_unique<web::WebInput>(kCanvas);
+        installHostBridge(std::make_unique<web::WebHostBridge>());
+        pawvella_watch_back_gesture();
+        emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibilityChange);
+        emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, onContextLost);
+        emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE, onContextRestored);
+
+        char* locale = emscripten_run_script_string("navigator.language || ''");
+        const std::string language = languageOfLocale(locale ? locale : "");
+        game::setDeviceLanguageCode(language.empty() ? "en" : language);
+        eng::logf(eng::LogLevel::Info, kTag, "canvas %d x %d pixels, language \"%s\"%s", width_, height_,
+                  language.c_str(), testClock_ ? ", clock driven by the page" : "");
+        game::nativeInit(width_, height_);
+        lastFrameMs_ = emscripten_get_now();
+        emscripten_set_main_loop_arg(onFrame, this, 0, EM_FALSE);
+    }
+
+    void grantFrames(int frames) { grantedFrames_ += std::max(frames, 0); }
+    unsigned long long frameCount() const { return eng::Director::instance().frameCount(); }
+
+private:
+    bool createRenderer() {
+        emscripten_get_canvas_element_size(kCanvas, &width_, &height_);
+        EmscriptenWebGLContextAttributes attributes;
+        emscripten_webgl_init_context_attributes(&attributes);
+        attributes.majorVersion = 1;
+        attributes.minorVersion = 0;
+        attributes.alpha = EM_FALSE; // the game covers every pixel; the page shows none through it
+        attributes.depth = EM_FALSE;
+        attributes.stencil = EM_FALSE;
+        attributes.antialias = EM_FALSE;
+        attributes.premultipliedAlpha = EM_FALSE;
+        context_ = emscripten_webgl_create_context(kCanvas, &attributes);
+        if (context_ <= 0 || emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) {
+            eng::logMessage(eng::LogLevel::Error, kTag, "no WebGL on this page");
+            return false;
+        }
+        auto renderer = eng::GlesRenderer::create(width_, height_);
+        if (!renderer) return false;
+        renderer_ = renderer.get();
+        eng::Director::instance().setRenderer(std::move(renderer));
+        return true;
+    }
+
+    static void onFrame(void* host) { static_cast<WebHost*>(host)->frame(); }
+
+    void frame() {
+        const double nowMs = emscripten_get_now();
+        double dt = std::min((nowMs - lastFrameMs_) / 1000.0, kLongestFrameSeconds);
+        lastFrameMs_ = nowMs;
+        if (testClock_) {
+            if (grantedFrames_ == 0) return;
+            --grantedFrames_;
+            dt = kTestFrameSeconds;
+        }
+        if (contextLost_) return;
+        eng::Director::instance().mainLoop(dt);
+        noteStartUpMoments();
+    }
+
+    void noteStartUpMoments() {
+        if (!drewFirstFrame_) {
+            drewFirstFrame_ = true;
+            reportMoment("firstFrame");
+        }
+        if (titleInteractive_) return;
+        eng::Director& director = eng::Director::instance();
+        eng::Scene* scene = director.getRunningScene();
+        if (!scene || !scene->findInTree<mainScreen_nail>()) return;
+        if (titleShownAt_ < 0) {
+            titleShownAt_ = director.totalTime();
+            reportMoment("title");
+        }
+        if (director.totalTime() - titleShownAt_ >= kTitleTakesTouchesAfterSeconds - 1e-6) {
+            titleInteractive_ = true;
+            reportMoment("titleInteractive");
+        }
+    }
+
+    static EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* host) {
+        auto* self = static_cast<WebHost*>(host);
+        eng::AudioBackend* audio = eng::AudioEngine::instance().backend();
+        if (event->hidden) {
+            self->input_->cancelAll();
+            game::enterBackground();
+            if (audio) audio->pauseAll();
+        } else {
+            game::enterForeground();
+            if (audio) audio->resumeAll();
+            self->lastFrameMs_ = emscripten_get_now();
+        }
+        return EM_FALSE;
+    }
+
+    static EM_BOOL onContextLost(int, const void*, void* host) {
+        eng::logMessage(eng::LogLevel::Warning, kTag, "the browser took the WebGL context away");
+        static_cast<WebHost*>(host)->contextLost_ = true;
+        return EM_TRUE; // asks the browser to give it back
+    }
+
+    static EM_BOOL onContextRestored(int, const void*, void* host) {
+        auto* self = static_cast<WebHost*>(host);
+        emscripten_webgl_make_context_current(self->context_);
+        self->renderer_->handleContextLoss();
+        // The game restores what it keeps on the surface; its screen and state stay as they are.
+        game::nativeInit(self->width_, self->height_);
+        self->contextLost_ = false;
+        eng::logMessage(eng::LogLevel::Info, kTag, "WebGL context restored");
+        return EM_TRUE;
+    }
+
+    bool testClock_ = false;
+    int grantedFrames_ = 0;
+    int width_ = 0, height_ = 0; // the canvas's drawing buffer, in pixels
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+    eng::GlesRenderer* renderer_ = nullptr; // owned by the director
+    std::unique_ptr<web::WebInput> input_;
+    double lastFrameMs_ = 0;
+    bool contextLost_ = false;
+    bool drewFirstFrame_ = false;
+    double titleShownAt_ = -1; // game time the title appeared
+    bool titleInteractive_ = false;
+};
+
+WebHost gHost;
+
+} // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void pawvella_storage_ready(int lasting) {
+    gHost.storageReady(lasting != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void pawvella_back_key() {
+    eng::Director::instance().queueBackKey();
+}
+
+// The test clock: lets `frames` more frames run, each 1/60 s.
+EMSCRIPTEN_KEEPALIVE void pawvella_grant_frames(int frames) {
+    gHost.grantFrames(frames);
+}
+
+EMSCRIPTEN_KEEPALIVE double pawvella_frame_count() {
+    return double(gHost.frameCount());
+}
+}
+
+int main() {
+    gHost.start();
+    return 0;
+}
