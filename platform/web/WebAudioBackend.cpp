@@ -38,7 +38,8 @@ void WebAudioBackend::setMusicVolume(float volume) {
     pawvella_audio_set_music_volume(volume);
 }
 
-void WebAudioBackend::playEffect(eng::EffectId id, const std::string& file, const std::string& path, bool loop) {
+void WebAudioBackend::playEffect(eng::EffectId id, const std::string& file, const std::string& path,
+                                 bool loop) {
     if (path.empty()) {
         eng::logf(eng::LogLevel::Warning, "audio", "no sound file \"%s\"", file.c_str());
         return;

@@ -137,7 +137,8 @@ void WebInput::mouse(FingerEvent event, double cssX, double cssY) {
 }
 
 void WebInput::cancelAll() {
-    if (mouseDown_) touches_(eng::TouchPhase::Cancelled, {{kMouseFinger, lastMouse_.first, lastMouse_.second}});
+    if (mouseDown_)
+        touches_(eng::TouchPhase::Cancelled, {{kMouseFinger, lastMouse_.first, lastMouse_.second}});
     mouseDown_ = false;
     if (!positions_.empty()) {
         std::vector<eng::HostTouch> lifted;

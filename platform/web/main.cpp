@@ -28,6 +28,9 @@ extern "C" {
 void pawvella_storage_mount(const char* path);
 void pawvella_storage_save();
 void pawvella_watch_back_gesture();
+int pawvella_page_asks_for_test_clock();
+void pawvella_report_moment(const char* name);
+void pawvella_report_failure(const char* text);
 }
 
 namespace {
@@ -52,38 +55,23 @@ std::string languageOfLocale(const std::string& locale) {
     return language;
 }
 
-// Tells the page how far start-up has come (it hides its loading bar at the first frame, and the
-// browser test reads the times).
-void reportMoment(const char* name) {
-    EM_ASM(
-        {
-            var name = UTF8ToString($0);
-            var timings = Module['pawvellaTimings'] = Module['pawvellaTimings'] || {};
-            timings[name] = performance.now();
-            if (Module['onPawvellaMoment']) Module['onPawvellaMoment'](name);
-        },
-        name);
-}
-
 class WebHost {
 public:
     void start() {
-        testClock_ = EM_ASM_INT({ return /[?&]clock=test(&|$)/.test(location.search) ? 1 : 0; }) != 0;
+        testClock_ = pawvella_page_asks_for_test_clock() != 0;
         eng::FileUtils::instance().setResourceRoot(kResourceDir);
         pawvella_storage_mount(kDataDir);
     }
 
     void storageReady(bool lasting) {
         if (!lasting)
-            eng::logMessage(eng::LogLevel::Warning, kTag, "this browser keeps nothing: progress lasts until the page closes");
+            eng::logMessage(eng::LogLevel::Warning, kTag,
+                            "this browser keeps nothing: progress lasts until the page closes");
         eng::FileUtils::instance().setWritablePath(kDataDir);
         eng::Settings::setFlushListener([] { pawvella_storage_save(); });
         eng::AudioEngine::instance().setBackend(std::make_unique<web::WebAudioBackend>());
         if (!createRenderer()) {
-            EM_ASM({
-                if (Module['onPawvellaFailed'])
-                    Module['onPawvellaFailed']('This browser cannot draw the game (WebGL is switched off or missing).');
-            });
+            pawvella_report_failure("This browser cannot draw the game (WebGL is switched off or missing).");
             return;
         }
         input_ = std::make_unique<web::WebInput>(kCanvas);
@@ -149,7 +137,7 @@ private:
     void noteStartUpMoments() {
         if (!drewFirstFrame_) {
             drewFirstFrame_ = true;
-            reportMoment("firstFrame");
+            pawvella_report_moment("firstFrame");
         }
         if (titleInteractive_) return;
         eng::Director& director = eng::Director::instance();
@@ -157,11 +145,11 @@ private:
         if (!scene || !scene->findInTree<mainScreen_nail>()) return;
         if (titleShownAt_ < 0) {
             titleShownAt_ = director.totalTime();
-            reportMoment("title");
+            pawvella_report_moment("title");
         }
         if (director.totalTime() - titleShownAt_ >= kTitleTakesTouchesAfterSeconds - 1e-6) {
             titleInteractive_ = true;
-            reportMoment("titleInteractive");
+            pawvella_report_moment("titleInteractive");
         }
     }
 

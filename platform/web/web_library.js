@@ -274,4 +274,25 @@ mergeInto(LibraryManager.library, {
     Module['pawvellaLeaving'] = true;
     if (window.history && history.length > 2) history.go(-2); // past the game's own entry
   },
+
+  // ---- What the page shows around the game
+
+  pawvella_page_asks_for_test_clock: function() {
+    return /[?&]clock=test(&|$)/.test(location.search) ? 1 : 0;
+  },
+
+  // How far start-up has come ("firstFrame", "title", "titleInteractive"): the page hides its
+  // loading bar at the first frame, and the browser test reads the times.
+  pawvella_report_moment: function(namePointer) {
+    var name = UTF8ToString(namePointer);
+    var timings = Module['pawvellaTimings'] = Module['pawvellaTimings'] || {};
+    timings[name] = performance.now();
+    if (Module['onPawvellaMoment']) Module['onPawvellaMoment'](name);
+  },
+
+  pawvella_report_failure: function(textPointer) {
+    var text = UTF8ToString(textPointer);
+    console.error(text);
+    if (Module['onPawvellaFailed']) Module['onPawvellaFailed'](text);
+  },
 });

@@ -57,7 +57,8 @@ bool writePngRgb(const std::string& path, int width, int height, const std::vect
     };
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) return fail("cannot create " + temporary + ": " + std::strerror(errno));
-    const bool written = stbi_write_png_to_func(appendToFile, file, width, height, 3, rgb.data(), width * 3) != 0;
+    const bool written =
+        stbi_write_png_to_func(appendToFile, file, width, height, 3, rgb.data(), width * 3) != 0;
     const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
     const bool closed = std::fclose(file) == 0;
     if (!written) return fail("cannot encode the picture");

@@ -2,8 +2,8 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/SdlRenderer.h"
 #include "engine/Texture.h"
+#include "render/SoftwareRenderer.h"
 
 namespace eng {
 
@@ -32,7 +32,7 @@ bool renderNodeToPng(Node* node, int width, int height, const std::string& path,
             logf(LogLevel::Warning, "render", "drawing the picture in software: %s", problem.c_str());
     }
     if (image.empty()) {
-        auto temporary = SdlRenderer::createHeadless(width, height);
+        auto temporary = createSoftwareRenderer(width, height);
         if (!temporary)
             return fail("cannot make a " + std::to_string(width) + " x " + std::to_string(height) +
                         " picture");
