@@ -6,7 +6,7 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build play test test-asan test-tsan update-pictures fuzz bench contact-sheet format clean
+.PHONY: all deps configure build play web web-serve test test-asan test-tsan update-pictures fuzz bench contact-sheet format clean
 
 all: build
 
@@ -24,7 +24,14 @@ build: configure
 play: build
 	$(BUILD)/platform/desktop/pawvella $(ARGS)
 
-test: build
+# The browser version in build-web/ (Emscripten; the resources come from the native build).
+web: configure
+	@BUILD=$(BUILD) WEB_BUILD=build-web JOBS=$(JOBS) bash scripts/web-build.sh
+
+web-serve: web
+	@node platform/web/serve.mjs build-web $(or $(PORT),8080)
+
+test: build web
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 $(ASAN_BUILD)/build.ninja: | deps
@@ -63,4 +70,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz build-web

@@ -5,7 +5,8 @@
 //
 // With "?clock=test" in the page address the game's clock belongs to whoever drives the page (the
 // browser test): each granted frame is exactly 1/60 s, as on the desktop's headless runs, so the
-// same touches at the same frames give the same pictures.
+// same touches at the same frames give the same pictures; "&seed=N" seeds the game's random
+// choices as the desktop's --seed does.
 #include "AppEntry.h"
 #include "HostBridge.h"
 #include "WebAudioBackend.h"
@@ -29,6 +30,7 @@ void pawvella_storage_mount(const char* path);
 void pawvella_storage_save();
 void pawvella_watch_back_gesture();
 int pawvella_page_asks_for_test_clock();
+int pawvella_page_random_seed(); // -1 when the address gives none
 void pawvella_report_moment(const char* name);
 void pawvella_report_failure(const char* text);
 }
@@ -64,6 +66,7 @@ public:
     }
 
     void storageReady(bool lasting) {
+        pawvella_report_moment("storageReady");
         if (!lasting)
             eng::logMessage(eng::LogLevel::Warning, kTag,
                             "this browser keeps nothing: progress lasts until the page closes");
@@ -86,7 +89,9 @@ public:
         game::setDeviceLanguageCode(language.empty() ? "en" : language);
         eng::logf(eng::LogLevel::Info, kTag, "canvas %d x %d pixels, language \"%s\"%s", width_, height_,
                   language.c_str(), testClock_ ? ", clock driven by the page" : "");
+        if (const int seed = pawvella_page_random_seed(); seed >= 0) game::setRandomSeed(unsigned(seed));
         game::nativeInit(width_, height_);
+        pawvella_report_moment("launched");
         lastFrameMs_ = emscripten_get_now();
         emscripten_set_main_loop_arg(onFrame, this, 0, EM_FALSE);
     }
@@ -223,6 +228,7 @@ EMSCRIPTEN_KEEPALIVE double pawvella_frame_count() {
 }
 
 int main() {
+    pawvella_report_moment("runtimeReady"); // the game's code compiled and its resources unpacked
     gHost.start();
     return 0;
 }

@@ -184,8 +184,10 @@ mergeInto(LibraryManager.library, {
         return;
       }
       PawvellaStorage.syncing = true;
+      Module['pawvellaSaving'] = true;
       FS.syncfs(false, function(error) {
         PawvellaStorage.syncing = false;
+        Module['pawvellaSaving'] = PawvellaStorage.again;
         if (error) console.error('storage: cannot save the game\'s progress: ' + error);
         Module['pawvellaSaves'] = (Module['pawvellaSaves'] || 0) + 1;
         if (PawvellaStorage.again) {
@@ -281,8 +283,14 @@ mergeInto(LibraryManager.library, {
     return /[?&]clock=test(&|$)/.test(location.search) ? 1 : 0;
   },
 
-  // How far start-up has come ("firstFrame", "title", "titleInteractive"): the page hides its
-  // loading bar at the first frame, and the browser test reads the times.
+  pawvella_page_random_seed: function() {
+    var seed = /[?&]seed=(\d+)(&|$)/.exec(location.search);
+    return seed ? Math.min(Number(seed[1]), 2147483647) : -1;
+  },
+
+  // How far start-up has come ("runtimeReady", "storageReady", "launched", "firstFrame", "title",
+  // "titleInteractive"): the page hides its loading bar at the first frame, and the browser test
+  // reads the times.
   pawvella_report_moment: function(namePointer) {
     var name = UTF8ToString(namePointer);
     var timings = Module['pawvellaTimings'] = Module['pawvellaTimings'] || {};

@@ -1,0 +1,296 @@
+// The browser build played in headless Chromium, the way a child would play it on a tablet: real
+// touch events on the page (through the DevTools protocol), the game's own clock held to 1/60 s
+// frames by the page's test clock, and the same play the desktop's autoplay makes (its play script,
+// replayed frame for frame). What the page shows is compared with the desktop's headless pictures
+// of the same moments; the sound must have started; progress must survive a reload.
+//
+//   node tests/web/browser_test.mjs --web-build build-web --desktop build/platform/desktop/pawvella
+//        --work DIR
+//
+// Steps: a cold load with the page's own clock, for the start-up times (reported, not judged);
+// then, in a fresh browser: splash, title, level screen, phase 1 played to the end (every tool
+// dragged), the level screen, the back key to the title; the sound checked; the page reloaded,
+// and phase 2 opened from the level screen, which only works if the finished phase 1 was kept.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { startServer } from '../../platform/web/serve.mjs';
+import { Browser } from './chromium.mjs';
+import { comparePictures, decodePng, shrink } from './pictures.mjs';
+
+const WIDTH = 768, HEIGHT = 1024;
+const SEED = 7;
+// A frame drawn by WebGL (the OpenGL ES 2 renderer, on SwiftShader here) against the same frame
+// drawn by the desktop's headless software renderer. Both are compared at a quarter of their size
+// (4 x 4 pixels averaged into one), where a pixel counts as different past PIXEL_THRESHOLD levels
+// in some channel; a picture passes with at most `share` of such pixels and a mean difference of
+// at most `mean` levels. Still screens match almost exactly (measured: at most 0.1 % and 1.1).
+// Where pictures are in motion (the title flying in, the kitten's skeleton, particles) the two
+// renderers put their edges up to a pixel apart (measured: at most 3 % and 1.9). Another screen is
+// 80 - 97 % away; the same screen before the step a tool makes, 3 - 11 %.
+const SHRINK = 4;
+const PIXEL_THRESHOLD = 32;
+const STILL = { share: 0.005, mean: 2 };
+const MOVING = { share: 0.04, mean: 3 };
+const TOLERANCE = {
+  'title': MOVING, 'title-after-back-key': MOVING, 'phase1-shower': MOVING, 'phase1-complete': MOVING,
+};
+// The title is reached again with the back key, then given as long as the autoplay gives it.
+const TITLE_SETTLE_FRAMES = 96;
+
+function parseArguments(argv) {
+  const options = {};
+  for (let i = 0; i < argv.length; i += 2) {
+    const name = argv[i].replace(/^--/, '');
+    if (!['web-build', 'desktop', 'work'].includes(name) || argv[i + 1] === undefined)
+      throw new Error(`usage: browser_test.mjs --web-build DIR --desktop PAWVELLA --work DIR (not ${argv[i]})`);
+    options[name] = argv[i + 1];
+  }
+  for (const needed of ['web-build', 'desktop', 'work'])
+    if (!options[needed]) throw new Error(`browser_test.mjs: --${needed} is missing`);
+  return options;
+}
+
+// ---- The desktop's play: its script and its pictures
+
+function readPlayScript(file) {
+  const events = [];
+  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+    const words = line.trim().split(/\s+/);
+    if (words[0] === 'touch')
+      events.push({ kind: 'touch', frame: +words[1], phase: words[2], finger: +words[3], x: +words[4], y: +words[5] });
+    else if (words[0] === 'milestone')
+      events.push({ kind: 'milestone', frame: +words[1], name: words[2], picture: words[3] });
+  }
+  return events;
+}
+
+function playOnTheDesktop(desktop, folder) {
+  fs.rmSync(folder, { recursive: true, force: true });
+  const script = path.join(folder, 'play-script.txt');
+  const run = spawnSync(desktop, ['--headless', '--autoplay', '--size', `${WIDTH}x${HEIGHT}`, '--seed', `${SEED}`,
+    '--language', 'en', '--data-dir', path.join(folder, 'data'), '--play-script', script,
+    '--screenshots', folder], { encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`the desktop autoplay failed:\n${run.stdout}\n${run.stderr}`);
+  return readPlayScript(script);
+}
+
+// ---- The page
+
+class GamePage {
+  constructor(page, url, folder) {
+    this.page = page;
+    this.url = url;
+    this.folder = folder;
+    this.fingerDown = null;
+  }
+
+  async open() {
+    await this.page.navigate(this.url);
+    await this.waitForLaunch();
+  }
+
+  async reload() {
+    await this.page.reload();
+    await this.waitForLaunch();
+  }
+
+  async waitForLaunch() {
+    await this.page.waitFor("!!(window.Module && Module.pawvellaTimings && Module.pawvellaTimings.launched)", 60,
+      'the game to launch on the page');
+  }
+
+  frame() {
+    return this.page.evaluate('Module._pawvella_frame_count()');
+  }
+
+  // Runs the game until `target` frames have been drawn since the launch.
+  async advanceTo(target) {
+    const now = await this.frame();
+    if (target < now) throw new Error(`the play is at frame ${now}, past ${target}`);
+    if (target === now) return;
+    await this.page.evaluate(`Module._pawvella_grant_frames(${target - now})`);
+    await this.page.waitFor(`Module._pawvella_frame_count() >= ${target}`, 120, `frame ${target}`);
+  }
+
+  // A touch from the play script, sent just before its frame, as a finger on the touch screen.
+  async touch(event) {
+    await this.advanceTo(event.frame - 1);
+    const point = { x: event.x, y: event.y, id: event.finger };
+    if (event.phase === 'began') await this.page.touch('touchStart', [point]);
+    else if (event.phase === 'moved') await this.page.touch('touchMove', [point]);
+    else if (event.phase === 'ended') await this.page.touch('touchEnd', []);
+    else await this.page.touch('touchCancel', []);
+  }
+
+  async backKey(frame) {
+    await this.advanceTo(frame - 1);
+    await this.page.key('Escape', 'Escape', 27);
+  }
+
+  // Compares what the page shows now with one of the desktop's pictures.
+  async expectPicture(name, desktopPicture) {
+    const shot = await this.page.screenshot();
+    fs.writeFileSync(path.join(this.folder, `web-${name}.png`), shot);
+    const seen = decodePng(shot);
+    const expected = decodePng(fs.readFileSync(path.join(this.folder, desktopPicture)));
+    const result = comparePictures(shrink(seen, SHRINK), shrink(expected, SHRINK), PIXEL_THRESHOLD);
+    const line = `${name}: ${(100 * result.differingShare).toFixed(2)} % of the pixels differ, ` +
+      `mean difference ${result.meanDifference.toFixed(2)}`;
+    console.log(`  ${line}`);
+    if (!result.sameSize)
+      throw new Error(`${name}: the page shows ${seen.width} x ${seen.height}, the desktop ${expected.width} x ${expected.height}`);
+    const allowed = TOLERANCE[name] || STILL;
+    if (result.differingShare > allowed.share || result.meanDifference > allowed.mean)
+      throw new Error(`${name} does not look like the desktop's picture ${desktopPicture} (${line}; ` +
+        `allowed ${100 * allowed.share} % and ${allowed.mean}); see web-${name}.png`);
+  }
+
+  async storedSettings() {
+    // The writable folder as the game sees it: read back from the browser's storage at launch.
+    const text = await this.page.evaluate(
+      "(() => { try { return Module.FS.readFile('/data/settings.json', {encoding: 'utf8'}); } catch (e) { return null; } })()");
+    return text ? JSON.parse(text).values : {};
+  }
+
+  async waitUntilSaved() {
+    await this.page.waitFor('Module.pawvellaSaves > 0 && !Module.pawvellaSaving', 30,
+      "the game's progress to reach the browser's storage");
+  }
+}
+
+// Counts, in the page, the audio contexts that ran and the sound buffers that were started.
+const AUDIO_WATCH = `(() => {
+  const seen = window.__audioSeen = { contexts: [], buffersStarted: 0 };
+  const Original = window.AudioContext;
+  if (Original) window.AudioContext = class extends Original {
+    constructor(...args) { super(...args); seen.contexts.push(this); }
+  };
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    seen.buffersStarted++;
+    return start.apply(this, args);
+  };
+})();`;
+
+async function newBrowserPage() {
+  const browser = await Browser.launch({ width: WIDTH, height: HEIGHT });
+  const page = await browser.newPage();
+  await page.send('Emulation.setDeviceMetricsOverride', { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: false });
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: AUDIO_WATCH });
+  return { browser, page };
+}
+
+// ---- The steps
+
+async function measureStartUp(url, webBuild) {
+  const { browser, page } = await newBrowserPage();
+  try {
+    await page.navigate(url);
+    const timings = await page.waitFor('Module.pawvellaTimings && Module.pawvellaTimings.titleInteractive && Module.pawvellaTimings',
+      60, 'the title to take touches');
+    const size = (file) => fs.statSync(path.join(webBuild, file)).size;
+    console.log(`start-up from ${url}: code and resources ready at ${timings.runtimeReady.toFixed(0)} ms, ` +
+      `storage read at ${timings.storageReady.toFixed(0)} ms, first splash frame drawn at ${timings.firstFrame.toFixed(0)} ms, ` +
+      `title at ${timings.title.toFixed(0)} ms, title taking touches at ${timings.titleInteractive.toFixed(0)} ms`);
+    console.log(`download: index.html ${size('index.html')} B, pawvella.js ${size('pawvella.js')} B, ` +
+      `pawvella.wasm ${size('pawvella.wasm')} B, pawvella.data ${size('pawvella.data')} B`);
+  } finally {
+    await browser.close();
+  }
+}
+
+async function playAndReload(url, events, folder) {
+  const { browser, page } = await newBrowserPage();
+  const game = new GamePage(page, url, folder);
+  try {
+    await game.open();
+    const milestone = (name) => {
+      const found = events.find((e) => e.kind === 'milestone' && e.name === name);
+      if (!found) throw new Error(`the desktop's play has no milestone ${name}`);
+      return found;
+    };
+
+    // Splash to the end of phase 1, touch for touch.
+    const finished = milestone('phase1-complete');
+    const phase2 = milestone('phase2');
+    const phase2Tap = events.filter((e) => e.kind === 'touch' && e.phase === 'began' && e.frame < phase2.frame).pop();
+    const compared = new Set(['splash', 'title', 'level-screen', 'phase1', 'phase1-thorns', 'phase1-ointment',
+      'phase1-soap', 'phase1-shower', 'phase1-complete']);
+    for (const event of events) {
+      if (event.frame >= phase2Tap.frame) break;
+      if (event.kind === 'touch') {
+        await game.touch(event);
+      } else if (compared.has(event.name)) {
+        await game.advanceTo(Math.max(event.frame, 1)); // the splash is there before the first frame
+        await game.expectPicture(event.name, event.picture);
+      }
+    }
+    // On the level screen again: the back key leads to the title.
+    const backAt = phase2Tap.frame;
+    await game.backKey(backAt);
+    await game.advanceTo(backAt + TITLE_SETTLE_FRAMES);
+    await game.expectPicture('title-after-back-key', milestone('title').picture);
+
+    const audio = await page.evaluate(
+      '({ ran: __audioSeen.contexts.some((c) => c.state === "running" && c.currentTime > 0), buffersStarted: __audioSeen.buffersStarted })');
+    console.log(`  sound: an audio context ran: ${audio.ran}, sound buffers started: ${audio.buffersStarted}`);
+    if (!audio.ran) throw new Error('no audio context ran: the game made no sound');
+    if (audio.buffersStarted === 0) throw new Error('no sound buffer was played');
+
+    const before = await game.storedSettings();
+    if (before.Completlevel?.int !== 1)
+      throw new Error(`phase 1 was finished but "Completlevel" is ${JSON.stringify(before.Completlevel)}`);
+    await game.waitUntilSaved();
+
+    // A reload: the same page, the progress read back from the browser's storage.
+    await game.reload();
+    const after = await game.storedSettings();
+    console.log(`  after the reload: "Completlevel" is ${JSON.stringify(after.Completlevel)}`);
+    if (after.Completlevel?.int !== 1) throw new Error('"Completlevel" did not survive the reload');
+    const level = milestone('level-screen');
+    for (const event of events) {
+      if (event.frame > level.frame) break;
+      if (event.kind === 'touch') await game.touch(event);
+    }
+    await game.advanceTo(level.frame);
+    // The level screen stands as long as it did before the tap on phase 2 in the desktop's play:
+    // the same tap opens phase 2, which a fresh install would not.
+    const shift = level.frame - (phase2Tap.frame - 1);
+    for (const event of events)
+      if (event.kind === 'touch' && event.frame >= phase2Tap.frame && event.frame < phase2.frame)
+        await game.touch({ ...event, frame: event.frame + shift });
+    await game.advanceTo(phase2.frame + shift);
+    await game.expectPicture('phase2-after-reload', phase2.picture);
+  } catch (error) {
+    const log = page.console.slice(-40).join('\n');
+    error.message += `\n--- the page's last console lines:\n${log}`;
+    throw error;
+  } finally {
+    await browser.close();
+  }
+}
+
+async function main() {
+  const options = parseArguments(process.argv.slice(2));
+  const webBuild = path.resolve(options['web-build']);
+  for (const file of ['index.html', 'pawvella.js', 'pawvella.wasm', 'pawvella.data'])
+    if (!fs.existsSync(path.join(webBuild, file)))
+      throw new Error(`${path.join(webBuild, file)} is missing: make web builds it`);
+  const folder = path.resolve(options.work);
+  const events = playOnTheDesktop(path.resolve(options.desktop), folder);
+  const { server, url } = await startServer(webBuild);
+  try {
+    await measureStartUp(url, webBuild);
+    await playAndReload(`${url}?clock=test&seed=${SEED}`, events, folder);
+  } finally {
+    server.close();
+  }
+  console.log('the browser build played as the desktop does; progress survived the reload');
+}
+
+main().catch((error) => {
+  console.error(`FAILED: ${error.message}`);
+  process.exit(1);
+});
