@@ -118,6 +118,10 @@ void setRandomSeed(unsigned seed) {
     seedGameRandom(seed);
 }
 
+std::vector<std::string> knownDeviceLanguageCodes() {
+    return knownDeviceCodes();
+}
+
 void setComeToForegroundListener(std::function<void()> listener) {
     gComeToForegroundListener = std::move(listener);
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -25,6 +26,8 @@ void onSaveShareCallback();
 // The device language as a two-letter lower-case code (empty if the device has none); it is read
 // at launch and whenever the title screen is built.
 void setDeviceLanguageCode(const std::string& code);
+// The device codes the game has a language for ("en" among them); any other plays in English.
+std::vector<std::string> knownDeviceLanguageCodes();
 
 // Seeds the game's random choices (praise voices, the kitten's faces) so that a run repeats frame
 // for frame: for a host's screenshot tests and replays. Call before the first native init.

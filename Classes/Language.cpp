@@ -41,6 +41,14 @@ int languageForDeviceCode(std::string_view code) {
     return kLanguageEnglish;
 }
 
+std::vector<std::string> knownDeviceCodes() {
+    std::vector<std::string> codes;
+    for (const auto& [known, id] : kDeviceCodes)
+        codes.emplace_back(known);
+    codes.emplace_back("en");
+    return codes;
+}
+
 int chooseGameLanguage() {
     eng::Settings& settings = eng::Settings::instance();
     int id = languageForDeviceCode(deviceLanguageCode());

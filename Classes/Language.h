@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum GameLanguage : int {
     kLanguageChineseSimplified = 0,
@@ -29,6 +30,8 @@ const std::string& deviceLanguageCode();
 // The game language of a device code: exact two-letter matches only ("fr" is French, "FR" and
 // "fr-CA" are not); anything else is English.
 int languageForDeviceCode(std::string_view code);
+// Every device code the game has a language for, "en" included.
+std::vector<std::string> knownDeviceCodes();
 
 // The language the game should use now: the player's stored pick if there is one, otherwise the
 // device's. Sets gameState.LanguageID and returns it; telling the host is the caller's business.

@@ -5,14 +5,14 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libpng-dev libtinyxml2-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libpango1.0-dev librsvg2-dev
   espeak-ng flite sox libsox-fmt-all
   fonts-noto-core fonts-noto-cjk
   openjdk-17-jdk-headless
-  xvfb xauth libgl1-mesa-dri libegl-dev libgles-dev libegl-mesa0
+  xvfb xauth libgl1-mesa-dri libegl-dev libgles-dev libegl-mesa0 xdotool openbox libasound2-dev
   libsfml-dev hyperfine
   emscripten libstb-dev librapidxml-dev chromium
 )

@@ -31,6 +31,7 @@ void Director::reset() {
         scene->release();
     }
     d.runningScene_ = nullptr;
+    d.setOverlay(nullptr);
     for (auto& [id, touch] : d.activeTouches_)
         touch->release();
     d.activeTouches_.clear();
@@ -272,8 +273,19 @@ void Director::mainLoop(double dt) {
         actionManager_.update(dt, frame_);
     }
     applySceneChange();
-    if (renderer_ && !paused_) drawScene(*renderer_);
+    if (renderer_ && !paused_) {
+        renderer_->beginFrame(clearColor_);
+        if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::identity());
+        if (overlay_) overlay_->visit(*renderer_, AffineTransform::identity());
+        renderer_->endFrame();
+    }
     AutoreleasePool::instance().drain();
+}
+
+void Director::setOverlay(Node* overlay) {
+    if (overlay) overlay->retain();
+    if (overlay_) overlay_->release();
+    overlay_ = overlay;
 }
 
 void Director::setRenderer(std::unique_ptr<Renderer> renderer) {

@@ -1,4 +1,5 @@
 #include "DesktopHostBridge.h"
+#include "DesktopOptions.h"
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -6,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 namespace desktop {
@@ -14,28 +16,31 @@ namespace {
 constexpr const char* kTag = "desktop";
 }
 
-DesktopHostBridge::DesktopHostBridge(SDL_Window* window, std::function<void()> onBackKeyOnTitle)
-    : window_(window), onBackKeyOnTitle_(std::move(onBackKeyOnTitle)) {}
+DesktopHostBridge::DesktopHostBridge(SDL_Window* window, std::function<void()> onBackKeyOnTitle,
+                                     std::string picturesFolder,
+                                     std::function<void(const std::string&)> onPictureCopied)
+    : window_(window), onBackKeyOnTitle_(std::move(onBackKeyOnTitle)),
+      picturesFolder_(std::move(picturesFolder)), onPictureCopied_(std::move(onPictureCopied)) {}
 
 void DesktopHostBridge::setTrackerWithTrackingId(const std::string& trackingId) {
-    eng::logf(eng::LogLevel::Info, kTag, "analytics: tracker \"%s\" (not sent from a desktop)",
+    eng::logf(eng::LogLevel::Debug, kTag, "analytics: tracker \"%s\" (not sent from a desktop)",
               trackingId.c_str());
 }
 
 void DesktopHostBridge::sendScreen(const std::string& screenName) {
-    eng::logf(eng::LogLevel::Info, kTag, "analytics: screen \"%s\"", screenName.c_str());
+    eng::logf(eng::LogLevel::Debug, kTag, "analytics: screen \"%s\"", screenName.c_str());
 }
 
 void DesktopHostBridge::showMoreButton() {
-    eng::logMessage(eng::LogLevel::Info, kTag, "promotion: more-games button shown");
+    eng::logMessage(eng::LogLevel::Debug, kTag, "promotion: more-games button shown");
 }
 
 void DesktopHostBridge::hideMoreButton() {
-    eng::logMessage(eng::LogLevel::Info, kTag, "promotion: more-games button hidden");
+    eng::logMessage(eng::LogLevel::Debug, kTag, "promotion: more-games button hidden");
 }
 
 void DesktopHostBridge::showHomeScreenPopup(bool onMainScreen) {
-    eng::logf(eng::LogLevel::Info, kTag, "promotion: home-screen popup (%s)",
+    eng::logf(eng::LogLevel::Debug, kTag, "promotion: home-screen popup (%s)",
               onMainScreen ? "title screen" : "other screen");
 }
 
@@ -44,7 +49,7 @@ void DesktopHostBridge::languageCodeIs(const std::string& decimalId) {
 }
 
 void DesktopHostBridge::showFullScreenAd() {
-    eng::logMessage(eng::LogLevel::Info, kTag, "ads: full-screen ad (none on a desktop)");
+    eng::logMessage(eng::LogLevel::Debug, kTag, "ads: full-screen ad (none on a desktop)");
 }
 
 void DesktopHostBridge::backKeyOnTitle() {
@@ -63,6 +68,19 @@ void DesktopHostBridge::shareImage(const std::string& fileName) {
     eng::logf(eng::LogLevel::Info, kTag, "share: picture saved at %s", path.c_str());
     std::printf("Shared picture: %s\n", path.c_str());
     std::fflush(stdout);
+    if (picturesFolder_.empty()) return;
+    const std::string copy = freePicturePath(picturesFolder_, sharedPictureName(std::time(nullptr)));
+    std::filesystem::create_directories(picturesFolder_, ec);
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        eng::logf(eng::LogLevel::Warning, kTag, "share: cannot copy the picture to %s: %s", copy.c_str(),
+                  ec.message().c_str());
+        return;
+    }
+    lastCopiedPath_ = copy;
+    std::printf("Picture copied to %s\n", copy.c_str());
+    std::fflush(stdout);
+    if (onPictureCopied_) onPictureCopied_(copy);
 }
 
 void DesktopHostBridge::showMessageBox(const std::string& title, const std::string& text) {

@@ -1,6 +1,7 @@
 // The desktop's answers to the game's host calls. A desktop has no analytics, ads or promotion:
-// those become log lines. Sharing tells where the saved picture is; message boxes are real SDL
-// message boxes when there is a display, log lines when there is none.
+// those become debug log lines (seen with --verbose). Sharing copies the saved picture into the
+// user's pictures folder and tells where; message boxes are real SDL message boxes when there is a
+// display, log lines when there is none.
 #pragma once
 
 #include "HostBridge.h"
@@ -15,8 +16,11 @@ namespace desktop {
 class DesktopHostBridge : public HostBridge {
 public:
     // `window` parents the message boxes (null: no display, they are logged). `onBackKeyOnTitle`
-    // is what the back key on the title screen does (the window closes).
-    DesktopHostBridge(SDL_Window* window, std::function<void()> onBackKeyOnTitle);
+    // is what the back key on the title screen does (the host asks before it closes). A shared
+    // picture is copied into `picturesFolder` (none when empty) and `onPictureCopied` hears where.
+    DesktopHostBridge(SDL_Window* window, std::function<void()> onBackKeyOnTitle,
+                      std::string picturesFolder = {},
+                      std::function<void(const std::string&)> onPictureCopied = {});
 
     void setTrackerWithTrackingId(const std::string& trackingId) override;
     void sendScreen(const std::string& screenName) override;
@@ -29,13 +33,16 @@ public:
     void shareImage(const std::string& fileName) override;
     void showMessageBox(const std::string& title, const std::string& text) override;
 
-    // The full path of the last picture handed to the share call.
+    // The full path of the last picture handed to the share call, and of its copy.
     const std::string& lastSharedPath() const { return lastSharedPath_; }
+    const std::string& lastCopiedPath() const { return lastCopiedPath_; }
 
 private:
     SDL_Window* window_;
     std::function<void()> onBackKeyOnTitle_;
-    std::string lastSharedPath_;
+    std::string picturesFolder_;
+    std::function<void(const std::string&)> onPictureCopied_;
+    std::string lastSharedPath_, lastCopiedPath_;
 };
 
 } // namespace desktop

@@ -6,13 +6,25 @@
 
 namespace desktop {
 
-DesktopInput::DesktopInput(int windowWidth, int windowHeight, TouchSink touches, BackKeySink backKey)
-    : width_(windowWidth), height_(windowHeight), touches_(std::move(touches)), backKey_(std::move(backKey)) {
+DesktopInput::DesktopInput(int surfaceWidth, int surfaceHeight, TouchSink touches, BackKeySink backKey)
+    : width_(surfaceWidth), height_(surfaceHeight), windowWidth_(surfaceWidth),
+      windowHeight_(surfaceHeight), box_{0, 0, surfaceWidth, surfaceHeight}, touches_(std::move(touches)),
+      backKey_(std::move(backKey)) {
     if (!touches_)
         touches_ = [](eng::TouchPhase phase, const std::vector<eng::HostTouch>& t) {
             eng::Director::instance().queueTouches(phase, t);
         };
     if (!backKey_) backKey_ = [] { eng::Director::instance().queueBackKey(); };
+}
+
+void DesktopInput::setWindowSize(int width, int height) {
+    windowWidth_ = width;
+    windowHeight_ = height;
+    box_ = letterbox(width_, height_, width, height);
+}
+
+std::pair<float, float> DesktopInput::toSurface(float windowX, float windowY) const {
+    return windowToSurface(box_, width_, height_, windowX, windowY);
 }
 
 bool DesktopInput::modifierHeld(int mask) const {
@@ -74,6 +86,7 @@ void DesktopInput::cancelAll() {
     fingers_.clear();
     fingerPositions_.clear();
     heldModifiers_ = 0;
+    backKeyHeld_ = false;
 }
 
 bool DesktopInput::handle(const SDL_Event& event) {
@@ -82,21 +95,27 @@ bool DesktopInput::handle(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
         // Touch screens also send made-up mouse events; their fingers are handled below.
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return false;
-        if (event.type == SDL_MOUSEBUTTONDOWN)
-            mouseDown(float(event.button.x), float(event.button.y));
-        else
-            mouseUp(float(event.button.x), float(event.button.y));
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+            auto [x, y] = toSurface(float(event.button.x), float(event.button.y));
+            mouseDown(x, y);
+        } else {
+            auto [x, y] = toSurface(float(event.button.x), float(event.button.y));
+            mouseUp(x, y);
+        }
         return true;
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
         if (event.motion.which == SDL_TOUCH_MOUSEID || mouse_ == MouseMode::Up) return false;
-        mouseMove(float(event.motion.x), float(event.motion.y));
+        auto [x, y] = toSurface(float(event.motion.x), float(event.motion.y));
+        mouseMove(x, y);
         return true;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
         const long long finger = static_cast<long long>(event.tfinger.fingerId);
-        const float x = event.tfinger.x * float(width_), y = event.tfinger.y * float(height_);
+        const auto [x, y] =
+            toSurface(event.tfinger.x * float(windowWidth_), event.tfinger.y * float(windowHeight_));
         if (event.type == SDL_FINGERDOWN) {
             if (fingers_.count(finger)) return true;
             int id = kFirstScreenFinger;
@@ -136,6 +155,7 @@ bool DesktopInput::handle(const SDL_Event& event) {
         const bool isBack =
             key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_BACKSPACE || key == SDL_SCANCODE_AC_BACK;
         if (!isBack) return false;
+        backKeyHeld_ = event.type == SDL_KEYDOWN;
         if (event.type == SDL_KEYDOWN && !event.key.repeat) backKey_();
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 
 namespace desktop {
 
@@ -44,7 +45,9 @@ std::string withSlash(std::string directory) {
 
 std::string usage() {
     return "usage: pawvella [options]\n"
-           "  --size WxH          window size in pixels (default 576x768)\n"
+           "  --size WxH          window size in pixels (default: as it was last left, else 3:4\n"
+           "                      and most of the screen's height; headless 576x768)\n"
+           "  --fullscreen        start in fullscreen (F11 or Alt+Enter switches)\n"
            "  --resources DIR     where the pictures and sounds are (default: the build's Resources)\n"
            "  --data-dir DIR      where settings and saved pictures go (default: $PAWVELLA_DATA_DIR,\n"
            "                      else $XDG_DATA_HOME/Pawvella or ~/.local/share/Pawvella)\n"
@@ -67,9 +70,12 @@ std::string usage() {
            "  --play-script FILE  with --autoplay: write every touch and milestone by frame, so another\n"
            "                      host can replay the same play\n"
            "  --seed N            seed the game's random choices (voices, faces) so runs repeat\n"
+           "  --verbose           also log the host calls a desktop does not serve (ads, analytics,\n"
+           "                      promotion)\n"
            "Mouse: one finger. Hold Ctrl while pressing for a second finger mirrored about the window\n"
            "centre (pinch and turn), or Shift for one mirrored about the press point. Escape or\n"
-           "Backspace: the back key.\n";
+           "Backspace: the back key (on the title, hold it to quit). F11 or Alt+Enter: fullscreen. + and -:\n"
+           "volume.\n";
 }
 
 std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& arguments, std::string& error) {
@@ -89,6 +95,10 @@ std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& argum
             options.headless = true;
         } else if (option == "--autoplay") {
             options.autoplay = true;
+        } else if (option == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (option == "--verbose") {
+            options.verbose = true;
         } else if (option == "--no-vsync") {
             options.vsync = false;
         } else if (option == "--renderer") {
@@ -109,6 +119,7 @@ std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& argum
                 error = "--size wants WIDTHxHEIGHT in pixels (16 to 8192), not \"" + *v + "\"";
                 return std::nullopt;
             }
+            options.sizeGiven = true;
         } else if (option == "--resources" || option == "--data-dir" || option == "--screenshot" ||
                    option == "--language" || option == "--screenshots" || option == "--play-script") {
             const std::string* v = value();
@@ -180,6 +191,10 @@ std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& argum
         error = "--tap works only with --headless";
         return std::nullopt;
     }
+    if (!options.screenshotsDir.empty() && !options.autoplay) {
+        error = "--screenshots works only with --autoplay";
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -206,6 +221,52 @@ std::string dataDirectory(const DesktopOptions& options, const EnvironmentLookup
     const char* home = environment("HOME");
     if (home && *home) return withSlash(home) + ".local/share/Pawvella/";
     return "./Pawvella/";
+}
+
+std::string picturesDirectory(const EnvironmentLookup& environment,
+                              const std::function<std::string(const std::string&)>& readFile) {
+    const char* own = environment("XDG_PICTURES_DIR");
+    if (own && *own == '/') return withSlash(own);
+    const char* homeValue = environment("HOME");
+    if (!homeValue || !*homeValue) return {};
+    const std::string home = withSlash(homeValue);
+    const char* config = environment("XDG_CONFIG_HOME");
+    const std::string dirs =
+        readFile((config && *config == '/' ? withSlash(config) : home + ".config/") + "user-dirs.dirs");
+    // A line such as XDG_PICTURES_DIR="$HOME/Pictures", as xdg-user-dirs writes it.
+    size_t start = 0;
+    while (start < dirs.size()) {
+        size_t end = dirs.find('\n', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string line = dirs.substr(start, end - start);
+        start = end + 1;
+        const std::string key = "XDG_PICTURES_DIR=\"";
+        if (line.rfind(key, 0) != 0 || line.size() <= key.size() || line.back() != '"') continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.rfind("$HOME/", 0) == 0) value = home + value.substr(6);
+        if (!value.empty() && value.front() == '/' && value != home && value + "/" != home)
+            return withSlash(value);
+    }
+    return home + "Pictures/";
+}
+
+std::string sharedPictureName(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "Pawvella-%Y-%m-%d-%H%M%S.png", &local);
+    return name;
+}
+
+std::string freePicturePath(const std::string& folder, const std::string& name) {
+    const std::string base = withSlash(folder);
+    std::error_code ec;
+    if (!std::filesystem::exists(base + name, ec)) return base + name;
+    const std::string stem = name.substr(0, name.size() - 4);
+    for (int n = 2;; ++n) {
+        std::string candidate = base + stem + "-" + std::to_string(n) + ".png";
+        if (!std::filesystem::exists(candidate, ec)) return candidate;
+    }
 }
 
 std::string languageOfLocale(const std::string& locale) {

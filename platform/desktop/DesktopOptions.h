@@ -3,6 +3,7 @@
 // apart from SDL so they can be tested on their own.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ enum class WindowRenderer {
 struct DesktopOptions {
     int width = 576;
     int height = 768;
+    bool sizeGiven = false;   // --size: otherwise a window opens at the size it had last, or fits the screen
+    bool fullscreen = false;  // --fullscreen: otherwise as the window was last left
     std::string resourceDir;  // empty: the build's resource folder
     std::string dataDir;      // empty: PAWVELLA_DATA_DIR, else the user's data directory
     std::string languageCode; // empty: from the locale
@@ -51,6 +54,7 @@ struct DesktopOptions {
     std::string screenshotsDir;   // with autoplay: a picture at every milestone
     std::string playScript;       // with autoplay: the touches and milestones, for another host to replay
     std::optional<unsigned> seed; // the game's random seed; unset: different every run
+    bool verbose = false;         // also log what a desktop does not serve (ads, analytics, promotion)
     bool showHelp = false;
 };
 
@@ -72,6 +76,16 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 // The writable directory: `--data-dir`, else $PAWVELLA_DATA_DIR, else $XDG_DATA_HOME/Pawvella/,
 // else ~/.local/share/Pawvella/. Always ends with '/'.
 std::string dataDirectory(const DesktopOptions& options, const EnvironmentLookup& environment);
+
+// Where a shared picture is copied: $XDG_PICTURES_DIR, else the pictures folder named in
+// ~/.config/user-dirs.dirs (read through `readUserDirs`, which returns its contents), else
+// ~/Pictures. Empty without a home.
+std::string picturesDirectory(const EnvironmentLookup& environment,
+                              const std::function<std::string(const std::string&)>& readFile);
+// "Pawvella-YYYY-MM-DD-HHMMSS.png" for `when`, in local time.
+std::string sharedPictureName(std::time_t when);
+// `folder`/`name`, or with "-2", "-3"… before ".png" when such a file is already there.
+std::string freePicturePath(const std::string& folder, const std::string& name);
 
 // The two-letter language of a locale name such as "fr_FR.UTF-8" or "pt-BR"; empty for "C",
 // "POSIX" or anything without one.

@@ -88,6 +88,10 @@ public:
     void setClearColor(Color4F color) { clearColor_ = color; }
     // Draws the running scene into `renderer` now (used for render-to-texture).
     void drawScene(Renderer& renderer);
+    // A node the host draws over every scene, in window pixels, each frame (its own notices:
+    // never in render-to-texture pictures, never offered touches). Retained; null removes it.
+    void setOverlay(Node* overlay);
+    Node* overlay() const { return overlay_; }
 
     Scheduler& scheduler() { return scheduler_; }
     ActionManager& actionManager() { return actionManager_; }
@@ -110,6 +114,7 @@ private:
     Size winSize_;
     bool hasView_ = false;
     Scene* runningScene_ = nullptr;  // retained
+    Node* overlay_ = nullptr;        // retained
     Scene* nextScene_ = nullptr;     // retained
     std::vector<Scene*> sceneStack_; // retained, includes runningScene_ at the back
     bool nextIsPush_ = false;

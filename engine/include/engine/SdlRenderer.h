@@ -58,6 +58,14 @@ public:
     // same. Zero (the default) in either, or an output no larger, draws straight to the output.
     // The scene keeps working in output pixels either way.
     void setRenderResolution(int width, int height);
+    // The size of the scene in pixels, when it is not the output's (a window resized after the
+    // scene was laid out). Zero in either: the output's own size.
+    void setOutputSize(int width, int height);
+    // Draws the scene into the rectangle (`x`, `y`, `width`, `height`) of the output (pixels,
+    // origin bottom-left), stretched from its output size, and fills the rest of the output with
+    // `barColour`: letterboxing in a window of another shape. A rectangle without area draws over
+    // the whole output again.
+    void setViewport(int x, int y, int width, int height, Color4F barColour = {0, 0, 0, 1});
     // The pixels drawn for the last frame begun: the output's size, or the reduced resolution.
     Size drawnSizeLastFrame() const { return {targetWidth_, flipHeight_}; }
     // Whether the pixels are filled by the CPU: SDL's software renderer, or OpenGL on a software
@@ -90,7 +98,9 @@ private:
     void forgetTexture(Texture2D* texture) { uploaded_.erase(texture); }
     void flush(); // hands what the frame has drawn so far to SDL
     void setTarget(float width, float height, float scaleX = 1, float scaleY = 1);
-    bool beginReducedFrame(Size output);
+    bool beginReducedFrame(Size scene);
+    bool hasViewport() const { return viewportWidth_ > 0 && viewportHeight_ > 0; }
+    Size sdlOutputSize() const;
     void clearLater(Color4F colour);
     void clearNow();
     RgbaImage readCurrentTarget(int width, int height);
@@ -104,6 +114,9 @@ private:
     float flipHeight_ = 0;          // height of the current target: SDL y = flipHeight_ - window y * scaleY_
     float scaleX_ = 1, scaleY_ = 1; // target pixels per output pixel
     int requestedWidth_ = 0, requestedHeight_ = 0;
+    int sceneWidth_ = 0, sceneHeight_ = 0;                                       // 0: the output's own size
+    int viewportX_ = 0, viewportY_ = 0, viewportWidth_ = 0, viewportHeight_ = 0; // 0 wide: the output
+    Color4F barColour_{0, 0, 0, 1};
     SDL_Texture* frameTarget_ = nullptr; // the reduced-resolution frame, when one is drawn
     bool drawingReduced_ = false;
     bool clearPending_ = false;

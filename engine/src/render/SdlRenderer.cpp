@@ -128,10 +128,29 @@ void SdlRenderer::setRenderResolution(int width, int height) {
     requestedHeight_ = std::max(0, height);
 }
 
-Size SdlRenderer::outputSize() const {
+void SdlRenderer::setOutputSize(int width, int height) {
+    sceneWidth_ = std::max(0, width);
+    sceneHeight_ = std::max(0, height);
+}
+
+void SdlRenderer::setViewport(int x, int y, int width, int height, Color4F barColour) {
+    const bool hasArea = width > 0 && height > 0;
+    viewportX_ = hasArea ? x : 0;
+    viewportY_ = hasArea ? y : 0;
+    viewportWidth_ = hasArea ? width : 0;
+    viewportHeight_ = hasArea ? height : 0;
+    barColour_ = barColour;
+}
+
+Size SdlRenderer::sdlOutputSize() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return {float(w), float(h)};
+}
+
+Size SdlRenderer::outputSize() const {
+    if (sceneWidth_ > 0 && sceneHeight_ > 0) return {float(sceneWidth_), float(sceneHeight_)};
+    return sdlOutputSize();
 }
 
 // ---- Textures
@@ -208,15 +227,24 @@ void SdlRenderer::setTarget(float width, float height, float scaleX, float scale
     scaleY_ = scaleY;
 }
 
-// Points the frame at the reduced-resolution target when one is asked for and smaller than the
-// output. False (drawing straight to the output) otherwise, or when the target cannot be made.
-bool SdlRenderer::beginReducedFrame(Size output) {
+// Points the frame at an off-screen target when the scene is not drawn straight over the output:
+// a reduced resolution smaller than where the scene is shown, a scene of another size than the
+// output, or a viewport. The target has the pixels of where the scene is shown (at most the
+// reduced resolution), so a letterboxed picture stays sharp. False (drawing straight to the
+// output) otherwise, or when the target cannot be made.
+bool SdlRenderer::beginReducedFrame(Size scene) {
     drawingReduced_ = false;
-    if (requestedWidth_ <= 0 || requestedHeight_ <= 0 || output.width <= 0 || output.height <= 0)
+    const Size output = sdlOutputSize();
+    const Size shown = hasViewport() ? Size{float(viewportWidth_), float(viewportHeight_)} : output;
+    if (scene.width <= 0 || scene.height <= 0 || shown.width <= 0 || shown.height <= 0) return false;
+    int width = int(shown.width), height = int(shown.height);
+    if (requestedWidth_ > 0 && requestedHeight_ > 0) {
+        width = std::min(requestedWidth_, width);
+        height = std::min(requestedHeight_, height);
+    }
+    if (!hasViewport() && width == int(output.width) && height == int(output.height) &&
+        scene.width == output.width && scene.height == output.height)
         return false;
-    const int width = std::min(requestedWidth_, int(output.width));
-    const int height = std::min(requestedHeight_, int(output.height));
-    if (width == int(output.width) && height == int(output.height)) return false;
     int targetWidth = 0, targetHeight = 0;
     if (frameTarget_) SDL_QueryTexture(frameTarget_, nullptr, nullptr, &targetWidth, &targetHeight);
     if (frameTarget_ && (targetWidth != width || targetHeight != height)) {
@@ -242,7 +270,7 @@ bool SdlRenderer::beginReducedFrame(Size output) {
         return false;
     }
     drawingReduced_ = true;
-    setTarget(float(width), float(height), float(width) / output.width, float(height) / output.height);
+    setTarget(float(width), float(height), float(width) / scene.width, float(height) / scene.height);
     return true;
 }
 
@@ -251,7 +279,18 @@ void SdlRenderer::endFrame() {
     if (drawingReduced_) {
         drawingReduced_ = false;
         SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, frameTarget_, nullptr, nullptr);
+        if (hasViewport()) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, toByte(barColour_.r), toByte(barColour_.g),
+                                   toByte(barColour_.b), toByte(barColour_.a));
+            SDL_RenderClear(renderer_);
+            // SDL counts from the top; the viewport, like the scene, from the bottom.
+            const SDL_Rect shown{viewportX_, int(sdlOutputSize().height) - viewportY_ - viewportHeight_,
+                                 viewportWidth_, viewportHeight_};
+            SDL_RenderCopy(renderer_, frameTarget_, nullptr, &shown);
+        } else {
+            SDL_RenderCopy(renderer_, frameTarget_, nullptr, nullptr);
+        }
         ++drawCalls_;
     }
     drawCallsLastFrame_ = drawCalls_;
@@ -262,7 +301,7 @@ void SdlRenderer::endFrame() {
         return;
     }
     if (keepsFrameCopy_) {
-        Size size = outputSize();
+        Size size = sdlOutputSize();
         frameCopy_ = readCurrentTarget(int(size.width), int(size.height));
     }
     SDL_RenderPresent(renderer_);

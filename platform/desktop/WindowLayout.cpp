@@ -1,0 +1,108 @@
+#include "WindowLayout.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+
+namespace desktop {
+
+PixelBox letterbox(int surfaceWidth, int surfaceHeight, int windowWidth, int windowHeight) {
+    if (surfaceWidth <= 0 || surfaceHeight <= 0 || windowWidth <= 0 || windowHeight <= 0)
+        return {0, 0, std::max(windowWidth, 0), std::max(windowHeight, 0)};
+    // Compare in 64 bits: which side limits the picture, without rounding.
+    const long long wideByHigh = 1LL * windowWidth * surfaceHeight,
+                    highByWide = 1LL * windowHeight * surfaceWidth;
+    PixelBox box;
+    if (wideByHigh > highByWide) { // the window is wider than the surface: bars left and right
+        box.height = windowHeight;
+        box.width = int((1LL * windowHeight * surfaceWidth + surfaceHeight / 2) / surfaceHeight);
+    } else { // taller (or the same shape): bars above and below
+        box.width = windowWidth;
+        box.height = int((1LL * windowWidth * surfaceHeight + surfaceWidth / 2) / surfaceWidth);
+    }
+    box.width = std::clamp(box.width, 1, windowWidth);
+    box.height = std::clamp(box.height, 1, windowHeight);
+    box.x = (windowWidth - box.width) / 2;
+    box.y = (windowHeight - box.height) / 2;
+    return box;
+}
+
+std::pair<float, float> windowToSurface(const PixelBox& box, int surfaceWidth, int surfaceHeight, float x,
+                                        float y) {
+    if (box.width <= 0 || box.height <= 0) return {x, y};
+    return {(x - float(box.x)) * float(surfaceWidth) / float(box.width),
+            (y - float(box.y)) * float(surfaceHeight) / float(box.height)};
+}
+
+std::pair<int, int> defaultWindowSize(int usableWidth, int usableHeight) {
+    if (usableWidth <= 0 || usableHeight <= 0) return {576, 768};
+    int height = usableHeight * 85 / 100;
+    int width = height * 3 / 4;
+    if (width > usableWidth) {
+        width = usableWidth;
+        height = width * 4 / 3;
+    }
+    return {std::max(width, 16), std::max(height, 16)};
+}
+
+std::string desktopConfigPath(const EnvironmentLookup& environment) {
+    const char* xdg = environment("XDG_CONFIG_HOME");
+    if (xdg && *xdg == '/') return std::string(xdg) + "/Pawvella/desktop.conf";
+    const char* home = environment("HOME");
+    if (home && *home) return std::string(home) + "/.config/Pawvella/desktop.conf";
+    return {};
+}
+
+namespace {
+bool parseNumber(std::string_view text, int& out) {
+    auto [at, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && at == text.data() + text.size();
+}
+} // namespace
+
+RememberedDesktop readRememberedDesktop(const std::string& path) {
+    RememberedDesktop remembered;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string_view key(line.data(), equals),
+            value(line.data() + equals + 1, line.size() - equals - 1);
+        if (key == "window") {
+            const size_t x = value.find('x');
+            int w = 0, h = 0;
+            if (x != std::string_view::npos && parseNumber(value.substr(0, x), w) &&
+                parseNumber(value.substr(x + 1), h) && w >= 16 && h >= 16 && w <= 8192 && h <= 8192) {
+                remembered.width = w;
+                remembered.height = h;
+            }
+        } else if (key == "fullscreen") {
+            remembered.fullscreen = value == "1";
+        } else if (key == "volume") {
+            int percent = 0;
+            if (parseNumber(value, percent) && percent >= 0 && percent <= 100)
+                remembered.volumePercent = percent;
+        }
+    }
+    return remembered;
+}
+
+bool writeRememberedDesktop(const std::string& path, const RememberedDesktop& desktop) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    const std::string temporary = path + ".new";
+    {
+        std::ofstream file(temporary, std::ios::trunc);
+        file << "window=" << desktop.width << 'x' << desktop.height << '\n'
+             << "fullscreen=" << (desktop.fullscreen ? 1 : 0) << '\n'
+             << "volume=" << desktop.volumePercent << '\n';
+        if (!file.flush()) return false;
+    }
+    std::filesystem::rename(temporary, path, ec);
+    return !ec;
+}
+
+} // namespace desktop

@@ -1,0 +1,49 @@
+// Where the game goes in a window of any size, how big a window opens, and what the desktop keeps
+// of the window between runs. The game is laid out once for the size of its surface; a window
+// resized or made fullscreen afterwards shows that surface as large as fits, centred, with bars
+// at the sides, and clicks are mapped back through the same box. Kept apart from SDL so it can be
+// tested on its own.
+#pragma once
+
+#include "DesktopOptions.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace desktop {
+
+// A rectangle of window pixels, origin top-left, y down.
+struct PixelBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelBox&) const = default;
+};
+
+// The largest box of the surface's shape that fits the window, centred.
+PixelBox letterbox(int surfaceWidth, int surfaceHeight, int windowWidth, int windowHeight);
+
+// A window pixel as a pixel of the surface shown in `box` (host coordinates: origin top-left).
+std::pair<float, float> windowToSurface(const PixelBox& box, int surfaceWidth, int surfaceHeight, float x,
+                                        float y);
+
+// A portrait 3:4 window about 85 % of the height of a screen of `usableWidth` × `usableHeight`
+// (the screen less its panels), never wider than the screen.
+std::pair<int, int> defaultWindowSize(int usableWidth, int usableHeight);
+
+// What the desktop remembers between runs, in its own file (not the game's settings):
+// "window=WxH", "fullscreen=0|1" and "volume=PERCENT" lines.
+struct RememberedDesktop {
+    int width = 0, height = 0; // the window when last not fullscreen; 0: never remembered
+    bool fullscreen = false;
+    int volumePercent = 100;
+};
+
+// $XDG_CONFIG_HOME/Pawvella/desktop.conf, else ~/.config/Pawvella/desktop.conf; empty with
+// neither.
+std::string desktopConfigPath(const EnvironmentLookup& environment);
+// Nothing remembered when the file is missing; lines it does not understand are skipped.
+RememberedDesktop readRememberedDesktop(const std::string& path);
+// False when the file cannot be written (the folder is made first).
+bool writeRememberedDesktop(const std::string& path, const RememberedDesktop& desktop);
+
+} // namespace desktop

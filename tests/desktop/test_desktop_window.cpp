@@ -1,0 +1,388 @@
+// The desktop game in a real window: an X server of its own (Xvfb) with a window manager
+// (openbox), driven by real X events from xdotool, as a parent at the keyboard would. What is
+// checked is what the player sees and what the game itself reports (the screens it shows, in the
+// verbose log), never the host's inner state.
+#include "EngineHarness.h"
+
+#include "engine/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+std::string readText(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool onPath(const char* program) {
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Starts `arguments` with `environment` added, its output into `log`; the process id.
+pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+            const std::string& log) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    for (const std::string& added : environment) {
+        const std::string name = added.substr(0, added.find('=') + 1);
+        std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+        env.push_back(added);
+    }
+    std::vector<char*> argv, envp;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The exit code once the process has ended within `patience`; nullopt while it still runs.
+std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds patience) {
+    const auto until = std::chrono::steady_clock::now() + patience;
+    do {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < until);
+    return std::nullopt;
+}
+
+// One X server with a window manager for the whole suite.
+class XServer {
+public:
+    static XServer& instance() {
+        static XServer server;
+        return server;
+    }
+    bool ready() const { return !display_.empty(); }
+    const std::string& display() const { return display_; }
+    static constexpr int kWidth = 1280, kHeight = 1024;
+
+private:
+    XServer() {
+        if (!onPath("Xvfb") || !onPath("xdotool") || !onPath("openbox")) return;
+        dir_ = fs::temp_directory_path() / ("pawvella-x-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) return;
+        const std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
+        // -displayfd: the server picks a free display and writes its number to the pipe.
+        xvfb_ = spawn(
+            {"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
+            {}, (dir_ / "xvfb.log").string());
+        close(pipeFds[1]);
+        char number[16] = {};
+        ssize_t got = read(pipeFds[0], number, sizeof number - 1);
+        close(pipeFds[0]);
+        if (xvfb_ < 0 || got <= 0) return;
+        display_ = ":" + std::string(number, size_t(got));
+        while (!display_.empty() && (display_.back() == '\n'))
+            display_.pop_back();
+        openbox_ =
+            spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + display_}, (dir_ / "openbox.log").string());
+        // The window manager has taken the screen once it answers for its desktops.
+        const std::string probe = "DISPLAY=" + display_ + " xdotool get_desktop >/dev/null 2>&1";
+        for (int i = 0; i < 200 && std::system(probe.c_str()) != 0; ++i)
+            std::this_thread::sleep_for(50ms);
+    }
+    ~XServer() {
+        for (pid_t pid : {openbox_, xvfb_})
+            if (pid > 0) {
+                kill(pid, SIGTERM);
+                waitpid(pid, nullptr, 0);
+            }
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+    fs::path dir_;
+    pid_t xvfb_ = -1, openbox_ = -1;
+    std::string display_;
+};
+
+class DesktopWindowTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (!XServer::instance().ready())
+            GTEST_SKIP() << "needs Xvfb, openbox and xdotool (scripts/setup.sh)";
+        dir_ = harness().writableDir();
+        configHome_ = dir_ + "/config";
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        EngineTest::TearDown();
+    }
+
+    void startGame(std::vector<std::string> extra = {}) {
+        std::vector<std::string> arguments{PAWVELLA_EXECUTABLE, "--verbose", "--data-dir", dir_ + "/data"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        log_ = dir_ + "/run" + std::to_string(++runs_) + ".log";
+        pid_ = spawn(arguments,
+                     {"DISPLAY=" + XServer::instance().display(), "XDG_CONFIG_HOME=" + configHome_,
+                      "XDG_PICTURES_DIR=" + dir_ + "/pictures", "LP_NUM_THREADS=2"},
+                     log_);
+        ASSERT_GT(pid_, 0);
+        std::string found =
+            xdotool("search --sync --onlyvisible --pid " + std::to_string(pid_) + " --name Pawvella");
+        window_ = found.substr(0, found.find('\n'));
+        ASSERT_FALSE(window_.empty()) << output();
+        ASSERT_TRUE(waitForTitle(1)) << "the title shows\n" << output();
+    }
+
+    // The title has been shown `times` times and takes touches (its buttons slide in and are
+    // enabled half a second after it appears).
+    bool waitForTitle(int times) {
+        if (!waitForLog("analytics: screen \"Pawvella_mainScreen_nail\"", times)) return false;
+        std::this_thread::sleep_for(1200ms);
+        return true;
+    }
+
+    // Ends the game as a parent closing the window would (SDL takes the signal for a close); its exit code.
+    int closeGame() {
+        kill(pid_, SIGTERM);
+        std::optional<int> code = waitForExit(pid_, 10s);
+        pid_ = -1;
+        return code.value_or(-1);
+    }
+
+    std::string xdotool(const std::string& arguments) {
+        const std::string command =
+            "DISPLAY=" + XServer::instance().display() + " xdotool " + arguments + " 2>&1";
+        std::string out;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (fgets(buffer, sizeof buffer, pipe))
+                out += buffer;
+            pclose(pipe);
+        }
+        return out;
+    }
+
+    std::pair<int, int> windowSize() {
+        std::string geometry = xdotool("getwindowgeometry --shell " + window_);
+        auto value = [&](const char* key) {
+            size_t at = geometry.find(key);
+            return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + std::strlen(key));
+        };
+        return {value("WIDTH="), value("HEIGHT=")};
+    }
+
+    void resize(int width, int height) {
+        xdotool("windowsize --sync " + window_ + " " + std::to_string(width) + " " + std::to_string(height));
+        std::this_thread::sleep_for(300ms);
+    }
+
+    // Clicks at a point of the game given as fractions of its picture, wherever the window shows it.
+    void clickGameAt(float across, float down, int surfaceWidth, int surfaceHeight) {
+        auto [w, h] = windowSize();
+        const float scale = std::min(float(w) / float(surfaceWidth), float(h) / float(surfaceHeight));
+        const float shownW = surfaceWidth * scale, shownH = surfaceHeight * scale;
+        const int x = int((float(w) - shownW) / 2 + across * shownW),
+                  y = int((float(h) - shownH) / 2 + down * shownH);
+        xdotool("mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y));
+        std::this_thread::sleep_for(100ms);
+        xdotool("click --window " + window_ + " 1");
+    }
+
+    void key(const std::string& name) { xdotool("key --window " + window_ + " " + name); }
+
+    std::string output() const { return readText(log_); }
+    int countInLog(const std::string& text) const {
+        std::string log = output();
+        int n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    }
+    // Waits until `text` has appeared `times` times in the game's output.
+    bool waitForLog(const std::string& text, int times, std::chrono::milliseconds patience = 15s) const {
+        const auto until = std::chrono::steady_clock::now() + patience;
+        while (std::chrono::steady_clock::now() < until) {
+            if (countInLog(text) >= times) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    bool isRunning() const { return pid_ > 0 && kill(pid_, 0) == 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+    std::string dir_, configHome_, log_, window_;
+    pid_t pid_ = -1;
+    int runs_ = 0;
+};
+
+constexpr const char* kLevels = "analytics: screen \"Pawvella_levelScreen\"";
+// The title's play button, as a fraction of the game's picture (at 415, 543 of its 768 × 1024
+// canvas, counted from the bottom).
+constexpr float kPlayAcross = 0.54f, kPlayDown = 0.47f;
+
+} // namespace
+
+TEST_F(DesktopWindowTest, AResizedWindowShowsTheGameLetterboxedAndClicksLandOnWhatIsDrawn) {
+    for (const char* renderer : {"sdl", "gles"}) {
+        SCOPED_TRACE(renderer);
+        const std::string shot = dir_ + "/last-" + renderer + ".png";
+        startGame({"--renderer", renderer, "--size", "576x768", "--screenshot", shot});
+        const struct { int width, height; } sizes[] = {{1000, 600}, {400, 900}, {700, 700}, {576, 768}};
+        int titles = 1, levels = 0;
+        for (auto size : sizes) {
+            resize(size.width, size.height);
+            ASSERT_EQ(windowSize(), std::make_pair(size.width, size.height));
+            clickGameAt(kPlayAcross, kPlayDown, 576, 768);
+            ASSERT_TRUE(waitForLog(kLevels, ++levels))
+                << size.width << "x" << size.height << ": play was not hit\n"
+                << output();
+            key("Escape"); // the level screen's back key leads to the title
+            ASSERT_TRUE(waitForTitle(++titles)) << output();
+        }
+        resize(1000, 600);
+        std::this_thread::sleep_for(300ms);
+        ASSERT_EQ(closeGame(), 0);
+
+        // The last frame: the game in the middle, the soft bars at the sides.
+        std::string file = readText(shot);
+        std::vector<unsigned char> bytes(file.begin(), file.end());
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(eng::decodePng(bytes, w, h, rgba));
+        ASSERT_EQ(w, 1000);
+        ASSERT_EQ(h, 600);
+        auto pixel = [&](int x, int y) { return &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4]; };
+        for (int x : {5, 994}) {
+            const uint8_t* bar = pixel(x, 300);
+            EXPECT_NEAR(bar[0], 219, 3) << "x " << x;
+            EXPECT_NEAR(bar[1], 204, 3);
+            EXPECT_NEAR(bar[2], 235, 3);
+        }
+        const uint8_t* sky = pixel(500, 40);
+        EXPECT_FALSE(std::abs(sky[0] - 219) < 4 && std::abs(sky[1] - 204) < 4) << "the game fills the middle";
+    }
+}
+
+TEST_F(DesktopWindowTest, F11AndAltEnterToggleFullscreenAndTheWindowIsRememberedAtTheNextStart) {
+    startGame({"--size", "480x640"});
+    key("F11");
+    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(windowSize(), std::make_pair(XServer::kWidth, XServer::kHeight))
+        << "fullscreen, no mode change";
+    clickGameAt(kPlayAcross, kPlayDown, 480, 640);
+    EXPECT_TRUE(waitForLog(kLevels, 1)) << "clicks land on the fullscreen picture\n" << output();
+    key("alt+Return");
+    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(windowSize(), std::make_pair(480, 640)) << "back to the window";
+    resize(600, 700);
+    key("F11");
+    std::this_thread::sleep_for(800ms);
+    ASSERT_EQ(closeGame(), 0);
+    EXPECT_NE(readText(configHome_ + "/Pawvella/desktop.conf").find("window=600x700\nfullscreen=1\n"),
+              std::string::npos)
+        << readText(configHome_ + "/Pawvella/desktop.conf");
+
+    startGame(); // no --size: as it was left
+    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(windowSize(), std::make_pair(XServer::kWidth, XServer::kHeight));
+    key("F11");
+    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(windowSize(), std::make_pair(600, 700));
+    EXPECT_EQ(closeGame(), 0);
+}
+
+TEST_F(DesktopWindowTest, AFreshStartOpensAWindowThatFitsTheScreen) {
+    startGame();
+    auto [w, h] = windowSize();
+    EXPECT_NEAR(h, XServer::kHeight * 85 / 100, 40) << "most of the screen's height";
+    EXPECT_NEAR(double(w) / double(h), 0.75, 0.01) << "portrait 3:4";
+    EXPECT_EQ(closeGame(), 0);
+
+    // A size larger than the screen opens a window that fits, showing the whole game.
+    startGame({"--size", "1080x1920"});
+    std::tie(w, h) = windowSize();
+    EXPECT_LE(h, XServer::kHeight);
+    clickGameAt(kPlayAcross, kPlayDown, 1080, 1920);
+    EXPECT_TRUE(waitForLog(kLevels, 1)) << output();
+    EXPECT_EQ(closeGame(), 0);
+}
+
+TEST_F(DesktopWindowTest, TheBackKeyOnTheTitleQuitsOnlyWhenHeldAndTheWindowManagerAlwaysCloses) {
+    startGame();
+    for (const char* press : {"Escape", "BackSpace", "Escape"}) {
+        key(press);
+        std::this_thread::sleep_for(1500ms);
+        ASSERT_TRUE(isRunning()) << "a press is not a quit: " << press << "\n" << output();
+    }
+    xdotool("keydown --window " + window_ + " Escape");
+    std::optional<int> code = waitForExit(pid_, 6s);
+    xdotool("keyup --window " + window_ + " Escape");
+    ASSERT_TRUE(code) << "held, the back key quits\n" << output();
+    EXPECT_EQ(*code, 0);
+    pid_ = -1;
+
+    startGame();
+    key("alt+F4"); // the window manager's close, as a parent does it
+    code = waitForExit(pid_, 6s);
+    ASSERT_TRUE(code) << "the window manager's close always works\n" << output();
+    EXPECT_EQ(*code, 0);
+    pid_ = -1;
+}
+
+TEST_F(DesktopWindowTest, VolumeKeysChangeTheVolumeAndItIsRemembered) {
+    startGame();
+    key("minus");
+    key("minus");
+    key("minus");
+    key("plus");
+    ASSERT_TRUE(waitForLog("volume 80 %", 1)) << output();
+    ASSERT_EQ(closeGame(), 0);
+    EXPECT_NE(readText(configHome_ + "/Pawvella/desktop.conf").find("volume=80\n"), std::string::npos);
+}
+
+TEST_F(DesktopWindowTest, IdleOnTheTitleWithoutVsyncTheHostSleepsInsteadOfSpinning) {
+    startGame({"--no-vsync"});
+    std::this_thread::sleep_for(4s);
+    ASSERT_EQ(closeGame(), 0);
+    const std::string log = output();
+    const size_t at = log.find(" a second)");
+    ASSERT_NE(at, std::string::npos) << log;
+    const double perSecond = std::atof(log.c_str() + log.rfind('(', at) + 1);
+    std::printf("frames drawn a second on the idle title, no vsync: %.1f\n", perSecond);
+    EXPECT_GT(perSecond, 20) << "it still draws";
+    EXPECT_LT(perSecond, 66) << "it does not spin past the display's rate";
+}
