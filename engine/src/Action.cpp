@@ -12,6 +12,9 @@ namespace eng {
 
 namespace {
 constexpr double kTolerance = 1e-5;
+// A repeat whose body is far shorter than a frame plays at most this many bodies in one frame and
+// skips the rest, so a frame costs the same however short the body or long the frame.
+constexpr unsigned kMostRepeatsInOneStep = 64;
 
 // Lands exactly on `b` at the end, so a move or scale to a value ends on that very value.
 float lerp(float a, float b, double t) {
@@ -412,7 +415,13 @@ void Repeat::stop() {
 void Repeat::update(double t) {
     double inner = inner_->getDuration();
     double now = std::clamp(t, 0.0, 1.0) * duration_;
+    unsigned played = 0;
     while (completed_ < times_) {
+        if (++played > kMostRepeatsInOneStep) {
+            // Jump to the body that `now` falls in (the last one when the repeat is over).
+            const double due = t < 1.0 && inner > 0 ? std::floor(now / inner) : double(times_ - 1);
+            completed_ = std::max(completed_, unsigned(std::min(due, double(times_ - 1))));
+        }
         double end = (completed_ + 1) * inner;
         if (t < 1.0 && now + kTolerance < end) {
             inner_->update(inner > 0 ? (now - completed_ * inner) / inner : 1.0);
@@ -445,10 +454,10 @@ double RepeatForever::step(double dt) {
     Node* target = target_;
     double left = inner_->step(dt);
     // A zero-length body runs once per frame, never in an endless loop.
-    while (inner_->isDone() && target_ == target && target) {
+    for (unsigned played = 1; inner_->isDone() && target_ == target && target; ++played) {
         inner_->stop();
         inner_->startWithTarget(target);
-        if (inner_->getDuration() <= 0 || left <= 0) break;
+        if (inner_->getDuration() <= 0 || left <= 0 || played >= kMostRepeatsInOneStep) break;
         left = inner_->step(left);
     }
     return 0;

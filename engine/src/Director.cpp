@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -263,6 +264,7 @@ Vec2 Director::toRunningSceneSpace(Vec2 windowPoint) const {
 }
 
 void Director::mainLoop(double dt) {
+    dt = std::isfinite(dt) ? std::clamp(dt, 0.0, kLongestFrameSeconds) : 0.0;
     ++frame_;
     scheduler_.beginFrame(frame_);
     actionManager_.beginFrame(frame_);

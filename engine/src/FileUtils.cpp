@@ -31,6 +31,14 @@ void FileUtils::setResourceRoot(std::string directory) {
     resourceRoot_ = std::move(directory);
 }
 
+bool FileUtils::isNameInsideResources(const std::string& filename) {
+    const fs::path path(filename);
+    if (filename.empty() || path.is_absolute() || path.has_root_name()) return false;
+    for (const fs::path& part : path)
+        if (part == "..") return false;
+    return true;
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return {};
     std::error_code ec;

@@ -20,7 +20,8 @@ bool readPngSize(const std::vector<unsigned char>& bytes, int& width, int& heigh
                (uint32_t(bytes[at + 2]) << 8) | uint32_t(bytes[at + 3]);
     };
     uint32_t w = be32(16), h = be32(20);
-    if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
+    if (w == 0 || h == 0 || w > uint32_t(kLargestPictureSide) || h > uint32_t(kLargestPictureSide))
+        return false;
     width = int(w);
     height = int(h);
     return true;
@@ -59,8 +60,9 @@ const std::vector<uint8_t>& Texture2D::pixels() {
         auto bytes = FileUtils::instance().readResource(path_);
         int w = 0, h = 0;
         if (!bytes || !decodePng(*bytes, w, h, pixels_) || w != width_ || h != height_) {
+            // Nothing is drawn for it: a damaged file must not cost the memory its header claims.
             logf(LogLevel::Error, "texture", "cannot decode picture %s", name_.c_str());
-            pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+            std::vector<uint8_t>().swap(pixels_);
         }
         opaque_ = allOpaque(pixels_);
     }

@@ -77,6 +77,10 @@ public:
     static constexpr size_t kMaxQueuedCalls = 1024;
     void runOnGameThread(std::function<void()> call);
 
+    // One frame of `dt` seconds. Whatever a host passes, a frame counts as 0 to
+    // kLongestFrameSeconds: a clock that jumps (a debugger, a stalled device, a broken value)
+    // slows the game down for a moment instead of making every animation and effect catch up.
+    static constexpr double kLongestFrameSeconds = 0.1;
     void mainLoop(double dt);
     uint64_t frameCount() const { return frame_; }
     double totalTime() const { return totalTime_; }

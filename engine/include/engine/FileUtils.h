@@ -19,6 +19,9 @@ public:
     // The full path of a resource file name, or empty if there is no such file.
     std::string fullPathForFilename(const std::string& filename) const;
     bool isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
+    // True for a relative name without "..": one that cannot leave the resource folder. Readers of
+    // files that name other resources (an atlas's pages, a particle list's picture) refuse others.
+    static bool isNameInsideResources(const std::string& filename);
     std::optional<std::vector<unsigned char>> readResource(const std::string& filename) const;
     std::optional<std::string> readResourceText(const std::string& filename) const;
 

@@ -93,9 +93,15 @@ private:
     std::unordered_set<std::string> reportedMissing_; // each missing picture is logged once
 };
 
-// Reads width and height from a PNG header; false if the bytes are not a PNG.
+// The largest picture side read from a file: well above any picture a game ships or a screen
+// shows, well below what a damaged header can claim (a 16384 x 16384 picture is a gigabyte).
+inline constexpr int kLargestPictureSide = 4096;
+
+// Reads width and height from a PNG header; false if the bytes are not a PNG or either side is
+// above kLargestPictureSide.
 bool readPngSize(const std::vector<unsigned char>& bytes, int& width, int& height);
-// Decodes a PNG to RGBA (top row first); false on any error.
+// Decodes a PNG to RGBA (top row first); false on any error and for pictures with a side above
+// kLargestPictureSide, which are refused before any pixel memory is taken.
 bool decodePng(const std::vector<unsigned char>& bytes, int& width, int& height, std::vector<uint8_t>& rgba);
 // Writes RGB (3 bytes per pixel, top row first) as a PNG file without alpha.
 bool writePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,

@@ -27,6 +27,9 @@ namespace eng {
 bool decodePng(const std::vector<unsigned char>& bytes, int& width, int& height, std::vector<uint8_t>& rgba) {
     if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) return false;
     int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels) ||
+        w > kLargestPictureSide || h > kLargestPictureSide)
+        return false;
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) return false;
     rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);

@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -26,7 +27,10 @@ namespace eng {
 namespace {
 
 constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
-constexpr int kMostParticles = 100000; // more than any effect needs; guards against a typo
+// Far more than any effect needs (the busiest has a few hundred); they guard against a typo or a
+// damaged file costing whole seconds a frame.
+constexpr int kMostParticles = 10000;
+constexpr float kMostEmissionRate = 10000; // new particles per second
 
 struct Color4 {
     float r, g, b, a;
@@ -86,7 +90,8 @@ double parseNumber(const tinyxml2::XMLElement* element, const std::string& key) 
     const char* text = element->GetText();
     char* end = nullptr;
     double value = text ? std::strtod(text, &end) : 0;
-    if (!text || end == text || !std::isfinite(value))
+    if (!text || end == text || !std::isfinite(value) ||
+        std::fabs(value) > double(std::numeric_limits<float>::max()))
         throw FileFault("the value of \"" + key + "\" is not a number");
     while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')
         ++end;
@@ -215,6 +220,8 @@ ParticleConfig parseConfig(const std::string& text) {
     read.color("end_color_var", c.endColorVar);
     read.flag("additive", c.additive);
     read.text("texture", c.texture);
+    if (!c.texture.empty() && !FileUtils::isNameInsideResources(c.texture))
+        throw FileFault("texture \"" + c.texture + "\" is outside the resource folder");
     read.number("speed", c.speed);
     read.number("speed_var", c.speedVar);
     read.number("gravity_x", c.gravityX);
@@ -246,7 +253,7 @@ struct ParticleState {
     std::mt19937 random;
     bool active = false;
     float elapsed = 0;
-    float emitCounter = 0; // particles owed to the emission rate
+    double emitCounter = 0; // particles owed to the emission rate
     RefPtr<Texture2D> texture;
     std::vector<Vertex> vertices; // reused from frame to frame
 
@@ -278,9 +285,15 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     }
     try {
         config_ = std::make_unique<ParticleConfig>(parseConfig(*text));
-    } catch (const FileFault& fault) {
+    } catch (const std::exception& fault) { // a bad file costs its own effect, never the game
         logf(LogLevel::Error, "particles", "particle file \"%s\": %s", plistFile.c_str(), fault.what());
         return true;
+    }
+    if (config_->emissionRate > kMostEmissionRate) {
+        logf(LogLevel::Warning, "particles",
+             "particle file \"%s\": \"emission_rate\" %g is above %g; using %g", plistFile.c_str(),
+             double(config_->emissionRate), double(kMostEmissionRate), double(kMostEmissionRate));
+        config_->emissionRate = kMostEmissionRate;
     }
     state_->particles.reserve(size_t(std::min(config_->maxParticles, 4096)));
     if (!config_->texture.empty()) state_->texture = TextureCache::instance().addImage(config_->texture);
@@ -392,12 +405,16 @@ void ParticleSystem::update(float dt) {
 
     if (s.active) {
         if (c.emissionRate > 0) {
-            s.emitCounter += dt * c.emissionRate;
-            // A little slack so a rate of 60 at 60 frames per second gives one each frame.
-            while (s.emitCounter >= 1.0f - 1e-4f) {
-                s.emitCounter -= 1.0f;
-                if (s.particles.size() < size_t(c.maxParticles)) s.particles.push_back(makeParticle(c, s));
-            }
+            s.emitCounter += double(dt) * double(c.emissionRate);
+            // A little slack so a rate of 60 at 60 frames per second gives one each frame. Owed
+            // particles beyond the maximum are never made, so however long the step, this is one
+            // pass of at most max_particles.
+            const double owed = std::max(0.0, std::floor(s.emitCounter + 1e-4));
+            s.emitCounter -= owed;
+            const size_t room = size_t(c.maxParticles) - std::min(s.particles.size(), size_t(c.maxParticles));
+            const size_t make = owed < double(room) ? size_t(owed) : room;
+            for (size_t i = 0; i < make; ++i)
+                s.particles.push_back(makeParticle(c, s));
         }
         s.elapsed += dt;
         if (c.duration >= 0 && s.elapsed >= c.duration - 1e-5f) stopSystem();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -161,7 +162,8 @@ float number(const json& object, const char* key, float fallback, const std::str
     if (it == object.end() || it->is_null()) return fallback;
     if (!it->is_number()) throw FileFault(where + ": \"" + key + "\" is not a number");
     double value = it->get<double>();
-    if (!std::isfinite(value)) throw FileFault(where + ": \"" + key + "\" is not a finite number");
+    if (!std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max()))
+        throw FileFault(where + ": \"" + key + "\" is not a finite number");
     return float(value);
 }
 
@@ -198,6 +200,8 @@ void readAtlas(const std::string& atlasFile, SkeletonData& data) {
             while (!file.empty() && std::isspace(static_cast<unsigned char>(file.back())))
                 file.pop_back();
             if (file.empty()) throw FileFault(where + ": a page needs a picture file");
+            if (!FileUtils::isNameInsideResources(file))
+                throw FileFault(where + ": page \"" + file + "\" is outside the resource folder");
             AtlasPage page;
             page.file = file;
             page.texture = TextureCache::instance().addImage(file);
@@ -212,7 +216,7 @@ void readAtlas(const std::string& atlasFile, SkeletonData& data) {
             if (x < 0 || y < 0 || w <= 0 || h <= 0)
                 throw FileFault(where + ": region \"" + name + "\" has no area inside its page");
             if (Texture2D* page = data.pages.back().texture.get();
-                page && (x + w > page->pixelsWide() || y + h > page->pixelsHigh()))
+                page && (w > page->pixelsWide() - x || h > page->pixelsHigh() - y))
                 throw FileFault(where + ": region \"" + name + "\" reaches outside its page " +
                                 data.pages.back().file);
             if (data.regionIndex.count(name))
@@ -406,7 +410,7 @@ std::unique_ptr<SkeletonData> readSkeleton(const std::string& skeletonFile, cons
     json root;
     try {
         root = json::parse(*contents);
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) { // also numbers too large for a double (1e999)
         throw FileFault(std::string("not JSON: ") + error.what());
     }
     if (!root.is_object()) throw FileFault("the top level is not an object");
@@ -557,7 +561,7 @@ bool SkeletonAnimation::initWithFiles(const std::string& skeletonFile, const std
     pose_.reset();
     try {
         data_ = readSkeleton(skeletonFile, atlasFile);
-    } catch (const FileFault& fault) {
+    } catch (const std::exception& fault) { // a bad file costs its own node, never the game
         logf(LogLevel::Error, "skeleton", "skeleton \"%s\" (atlas \"%s\"): %s", skeletonFile.c_str(),
              atlasFile.c_str(), fault.what());
         return true;
