@@ -135,3 +135,47 @@ TEST_F(EngineTest, ScaleToEndsOnExactlyTheAskedValue) {
     harness().advance(0.5);
     EXPECT_EQ(node->getScaleY(), 0.01f) << "no rounding left over from the interpolation";
 }
+
+// However short a repeated body, one frame plays a bounded number of them: the whole repeat still
+// ends in its frame, on its last body, and a repeat for ever keeps going frame after frame.
+TEST_F(EngineTest, RepeatsOfTinyBodiesCostABoundedFrame) {
+    eng::Node* node = harness().nodeInRunningScene();
+    int finite = 0, forever = 0;
+    node->runAction(eng::Sequence::create(
+        {eng::Repeat::create(eng::Sequence::create(
+                                 {eng::CallFunc::create([&] { ++finite; }), eng::MoveTo::create(0, {5, 5})}),
+                             4000000000u),
+         eng::MoveTo::create(0, {7, 7})}));
+    node->runAction(eng::RepeatForever::create(
+        eng::Sequence::create({eng::DelayTime::create(1e-9), eng::CallFunc::create([&] { ++forever; })})));
+    harness().frame();
+    EXPECT_GE(finite, 2) << "the first and the last body play";
+    EXPECT_LT(finite, 1000);
+    EXPECT_EQ(node->getPosition(), eng::Vec2(7, 7)) << "the repeat is over in its frame";
+    EXPECT_GE(forever, 1);
+    EXPECT_LT(forever, 1000);
+    const int afterOneFrame = forever;
+    harness().frame();
+    EXPECT_GT(forever, afterOneFrame);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+}
+
+// A host's frame time is taken as 0 to 0.1 s: a stalled or broken clock slows the game for a
+// moment, never makes it catch up for ever or run backwards.
+TEST_F(EngineTest, DirectorCountsAnyFrameTimeAsAtMostATenthOfASecond) {
+    const struct {
+        double seconds;
+        double counted;
+    } cases[] = {{1.0 / 60, 1.0 / 60}, {0.1, 0.1},    {2e5, 0.1}, {1e300, 0.1}, {-3, 0}, {NAN, 0},
+                 {INFINITY, 0},        {-INFINITY, 0}};
+    for (const auto& c : cases) {
+        eng::Node* node = harness().nodeInRunningScene();
+        node->runAction(eng::MoveBy::create(1.0, {1000, 0}));
+        harness().frame();
+        const double before = eng::Director::instance().totalTime();
+        const float x = node->getPositionX();
+        eng::Director::instance().mainLoop(c.seconds);
+        EXPECT_NEAR(eng::Director::instance().totalTime() - before, c.counted, 1e-9) << c.seconds;
+        EXPECT_NEAR(node->getPositionX() - x, 1000 * c.counted, 1e-3) << c.seconds;
+    }
+}

@@ -224,6 +224,16 @@ TEST_F(ParticleTest, UnusableFilesGiveAnEmptySystemAndOneLogLine) {
         {"no life", "<plist><dict><key>life</key><real>0</real></dict></plist>", "life"},
         {"negative count", "<plist><dict><key>max_particles</key><integer>-5</integer></dict></plist>",
          "max_particles"},
+        {"count beyond any effect",
+         "<plist><dict><key>max_particles</key><integer>1000000</integer></dict></plist>", "max_particles"},
+        {"number too large for a float", "<plist><dict><key>speed</key><real>1e300</real></dict></plist>",
+         "speed"},
+        {"picture by an absolute path",
+         "<plist><dict><key>texture</key><string>/tmp/spark.png</string></dict></plist>",
+         "outside the resource folder"},
+        {"picture above the resource folder",
+         "<plist><dict><key>texture</key><string>../spark.png</string></dict></plist>",
+         "outside the resource folder"},
     };
     for (const Case& c : cases) {
         const std::string name = std::string("bad-") + std::to_string(&c - cases) + ".plist";
@@ -247,4 +257,34 @@ TEST_F(ParticleTest, UnusableFilesGiveAnEmptySystemAndOneLogLine) {
     // Unknown keys are no fault.
     write("extra.plist", plist("<key>sparkle_mode</key><string>max</string>\n" + real("life", 1)));
     EXPECT_FALSE(eng::ParticleSystem::create("extra.plist")->isEmpty());
+}
+
+// A damaged or careless list costs a bounded frame: the emission rate is capped at load (with a
+// log line) and one step, however long, makes at most max_particles.
+TEST_F(ParticleTest, HugeRatesAndStepsMakeAtMostMaxParticles) {
+    const struct {
+        const char* what;
+        double rate;
+        float step;
+        bool capped;
+    } cases[] = {
+        {"rate of three billion", 3e9, 1.0f / 60, true},
+        {"one step of 2e5 seconds", 300, 2e5f, false},
+        {"both", 3e38, 2e5f, true},
+    };
+    for (const auto& c : cases) {
+        const size_t before = harness().logLines().size();
+        eng::ParticleSystem* system = start(plist("<key>max_particles</key><integer>50</integer>\n" +
+                                                  real("emission_rate", c.rate) + real("life", 1e6)));
+        EXPECT_FALSE(system->isEmpty()) << c.what;
+        ASSERT_EQ(harness().logLines().size(), before + (c.capped ? 1 : 0)) << c.what;
+        if (c.capped) {
+            EXPECT_NE(harness().logLines().back().message.find("\"emission_rate\""), std::string::npos)
+                << c.what;
+        }
+        for (int i = 0; i < 3; ++i)
+            system->update(c.step);
+        EXPECT_EQ(system->particleCount(), 50u) << c.what;
+        system->removeFromParent();
+    }
 }

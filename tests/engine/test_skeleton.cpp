@@ -6,6 +6,7 @@
 #include "engine/SkeletonAnimation.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 using testing_support::EngineTest;
@@ -240,6 +241,19 @@ TEST_F(SkeletonTest, UnusableFilesGiveAnEmptyNodeAndOneLogLine) {
         {"bad atlas line", json, "page parts.png\nregion body 0 0 thirty 32\n", "line 2"},
         {"region outside its page", json, "page parts.png\nregion body 0 0 32 32\nregion head 40 0 32 32\n",
          "outside"},
+        {"number too large for JSON", replaced(json, "\"width\": 100", "\"width\": 1e999"), atlas,
+         "not JSON"},
+        {"number too large for a float", replaced(json, "\"y\": 40", "\"y\": 1e300"), atlas, "finite"},
+        {"region far past its page", json,
+         "page parts.png\nregion body 0 0 32 32\nregion head 9223372036854775807 0 32 32\n",
+         "outside its page"},
+        {"page by an absolute path", json,
+         "page " + harness().writableDir() + "/parts.png\nregion body 0 0 32 32\n",
+         "outside the resource folder"},
+        {"page through the folder above", json,
+         "page ../" + std::filesystem::path(harness().writableDir()).filename().string() +
+             "/parts.png\nregion body 0 0 32 32\n",
+         "outside the resource folder"},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
