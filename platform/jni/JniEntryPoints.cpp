@@ -8,6 +8,7 @@
 #include "JniEnvironment.h"
 #include "JniHostBridge.h"
 #include "JniSurface.h"
+#include "TouchArrays.h"
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -28,22 +29,18 @@ namespace {
 
 void queueTouches(JNIEnv* env, eng::TouchPhase phase, jintArray ids, jfloatArray xs, jfloatArray ys) {
     if (!ids || !xs || !ys) return;
-    const jsize count = env->GetArrayLength(ids);
-    if (env->GetArrayLength(xs) < count || env->GetArrayLength(ys) < count) {
-        eng::logf(eng::LogLevel::Warning, "GameRenderer", "Touch arrays of different lengths: ignored");
-        return;
-    }
-    const size_t n = static_cast<size_t>(count);
-    std::vector<jint> idValues(n);
-    std::vector<jfloat> xValues(n);
-    std::vector<jfloat> yValues(n);
-    env->GetIntArrayRegion(ids, 0, count, idValues.data());
-    env->GetFloatArrayRegion(xs, 0, count, xValues.data());
-    env->GetFloatArrayRegion(ys, 0, count, yValues.data());
-    std::vector<eng::HostTouch> touches;
-    for (size_t i = 0; i < n; ++i)
-        touches.push_back(jni_host::touchOnScene({idValues[i], xValues[i], yValues[i]}));
-    eng::Director::instance().queueTouches(phase, touches);
+    std::vector<jint> idValues(static_cast<size_t>(env->GetArrayLength(ids)));
+    std::vector<jfloat> xValues(static_cast<size_t>(env->GetArrayLength(xs)));
+    std::vector<jfloat> yValues(static_cast<size_t>(env->GetArrayLength(ys)));
+    env->GetIntArrayRegion(ids, 0, static_cast<jsize>(idValues.size()), idValues.data());
+    env->GetFloatArrayRegion(xs, 0, static_cast<jsize>(xValues.size()), xValues.data());
+    env->GetFloatArrayRegion(ys, 0, static_cast<jsize>(yValues.size()), yValues.data());
+    std::optional<std::vector<eng::HostTouch>> touches =
+        jni_host::touchesFromArrays(idValues, xValues, yValues);
+    if (!touches) return;
+    for (eng::HostTouch& touch : *touches)
+        touch = jni_host::touchOnScene(touch);
+    eng::Director::instance().queueTouches(phase, *touches);
 }
 
 void queueTouch(eng::TouchPhase phase, jint id, jfloat x, jfloat y) {
