@@ -1,12 +1,18 @@
 // Random play: taps and drags aimed at what is on screen, two-finger gestures, back keys, trips to
-// the background, and host callbacks (garbage scale texts among them), for a long stretch of
-// simulated time from several seeds. It fails on a crash or sanitizer report (the sanitizer build
-// runs it too) and when a screen is not rebuilt with the same number of nodes on a later visit.
-// Every run prints its seeds and event counts; the same seed replays the same run.
+// the background, host callbacks (garbage scale texts among them), and touches no real screen
+// sends (NaN and infinite coordinates, extreme finger ids, ten fingers at once), for a long
+// stretch of simulated time from several seeds. With --drawn every frame is also drawn by SDL's
+// software renderer, so decoding and drawing run under the sanitizers too. It fails on a crash or sanitizer
+// report (the sanitizer build runs it too) and when a screen is not rebuilt with the same number of nodes on
+// a later visit. Every run prints its seeds and event counts; the same seed replays the same run.
 #include "AppEntry.h"
 #include "GameHarness.h"
 #include "GameState.h"
 
+#include "engine/SdlRenderer.h"
+
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,10 +31,12 @@ struct Options {
     std::vector<uint32_t> seeds{1};
     double minutes = 30;
     bool verbose = false;
+    bool drawn = false;
 };
 
 struct Counts {
-    long taps = 0, drags = 0, gestures = 0, backKeys = 0, backgrounds = 0, callbacks = 0, sceneChanges = 0;
+    long taps = 0, drags = 0, gestures = 0, wildTouches = 0, backKeys = 0, backgrounds = 0, callbacks = 0,
+         sceneChanges = 0;
 };
 
 // What a player could aim at: visible nodes with an area on screen.
@@ -68,6 +76,17 @@ public:
         // A returning player: any number of phases already finished, so every screen is reached.
         eng::Settings::instance().setInt(kCompletlevelKey, int(seed_ % 4));
         eng::Settings::instance().flush();
+        if (options_.drawn) {
+            auto renderer = eng::SdlRenderer::createHeadless(int(width), int(height));
+            if (!renderer) {
+                std::printf("monkey seed %u: no headless renderer\n", seed_);
+                return false;
+            }
+            // Every picture is decoded and every vertex made at full size; only the fill is
+            // reduced, which keeps a sanitizer run of many drawn minutes affordable.
+            renderer->setRenderResolution(192, 256);
+            eng::Director::instance().setRenderer(std::move(renderer));
+        }
         game.launch(width, height);
         long frames = long(options_.minutes * 60 * 60);
         eng::Scene* lastScene = nullptr;
@@ -83,12 +102,14 @@ public:
                 ok = checkNodeCount(scene);
             }
         }
-        std::printf(
-            "monkey seed %u: %.0f simulated minutes, %ld taps, %ld drags, %ld two-finger gestures, %ld back "
-            "keys, %ld background trips, %ld host callbacks, %ld scene changes, %zu screens seen: %s\n",
-            seed_, options_.minutes, counts_.taps, counts_.drags, counts_.gestures, counts_.backKeys,
-            counts_.backgrounds, counts_.callbacks, counts_.sceneChanges, nodeCounts_.size(),
-            ok ? "ok" : "FAILED");
+        std::printf("monkey seed %u: %.0f simulated minutes%s, %ld taps, %ld drags, %ld two-finger gestures, "
+                    "%ld wild "
+                    "touches, %ld back keys, %ld background trips, %ld host callbacks, %ld scene changes, "
+                    "%zu screens "
+                    "seen: %s\n",
+                    seed_, options_.minutes, options_.drawn ? " drawn" : "", counts_.taps, counts_.drags,
+                    counts_.gestures, counts_.wildTouches, counts_.backKeys, counts_.backgrounds,
+                    counts_.callbacks, counts_.sceneChanges, nodeCounts_.size(), ok ? "ok" : "FAILED");
         return ok;
     }
 
@@ -113,9 +134,54 @@ private:
         return {uniform(box.minX(), box.maxX()), uniform(box.minY(), box.maxY())};
     }
 
+    // A coordinate no real screen sends, now and then; otherwise somewhere on screen.
+    float wildCoordinate(float extent) {
+        switch (random_() % 8) {
+        case 0:
+            return NAN;
+        case 1:
+            return INFINITY;
+        case 2:
+            return -INFINITY;
+        case 3:
+            return pick({1e30f, -1e30f, 3e9f, -3e9f});
+        default:
+            return uniform(0, extent);
+        }
+    }
+
+    int wildFingerId() { return pick({0, 1, 9, -1, INT_MAX, INT_MIN, int(random_())}); }
+
+    // Up to ten fingers with any ids and coordinates go down, move and lift (or are cancelled).
+    int wildTouches(GameHarness& game) {
+        eng::Size w = game.windowSize();
+        std::vector<std::pair<int, Vec2>> fingers;
+        const int count = 1 + int(random_() % 10);
+        for (int i = 0; i < count; ++i)
+            fingers.push_back({wildFingerId(), {wildCoordinate(w.width), wildCoordinate(w.height)}});
+        game.touchesDown(fingers);
+        const int moves = int(random_() % 6);
+        for (int m = 0; m < moves; ++m) {
+            for (auto& [id, point] : fingers)
+                point = {wildCoordinate(w.width), wildCoordinate(w.height)};
+            game.touchesMove(fingers);
+        }
+        if (random_() % 4 != 0) {
+            game.touchesUp(fingers);
+            return 2 + moves;
+        }
+        for (const auto& [id, point] : fingers)
+            game.touchCancel(id, point);
+        return 1 + moves + count;
+    }
+
     // Performs one random act; returns the frames it took.
     int act(GameHarness& game) {
         unsigned roll = random_() % 100;
+        if (roll < 5) {
+            ++counts_.wildTouches;
+            return wildTouches(game);
+        }
         if (roll < 45) {
             ++counts_.taps;
             game.tap(aimedPoint(game));
@@ -222,8 +288,10 @@ Options parse(int argc, char** argv) {
             options.minutes = std::atof(value().c_str());
         } else if (arg == "--verbose") {
             options.verbose = true;
+        } else if (arg == "--drawn") {
+            options.drawn = true;
         } else {
-            std::fprintf(stderr, "usage: monkey [--seeds N,N,...] [--minutes M] [--verbose]\n");
+            std::fprintf(stderr, "usage: monkey [--seeds N,N,...] [--minutes M] [--drawn] [--verbose]\n");
             std::exit(2);
         }
     }
