@@ -57,7 +57,7 @@ test-tsan: deps $(TSAN_BUILD)/build.ninja
 	@ctest --test-dir $(TSAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -R '^jvm\.'
 
 fuzz: deps
-	@bash scripts/fuzz.sh
+	@JOBS=$(JOBS) bash scripts/fuzz.sh
 
 bench: build
 	@cmake --build $(BUILD) --target benchmarks -j $(JOBS)

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             xs[i] = input.next<float>();
             ys[i] = input.next<float>();
         }
-        if (head & 0x80) ys.pop_back(); // arrays of different lengths now and then
+        if ((head & 0x80) && !ys.empty()) ys.pop_back(); // arrays of different lengths now and then
         if (auto touches = jni_host::touchesFromArrays(ids, xs, ys)) director.queueTouches(phase, *touches);
         director.mainLoop(1.0 / 60);
     }

@@ -10,7 +10,7 @@ if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPAWVELLA_SANITIZE=ON -DPAWVELLA_FUZZ=ON -DPAWVELLA_TESTS=OFF -DPAWVELLA_BENCH=OFF >/dev/null
 fi
-cmake --build "$build" --target fuzzers
+cmake --build "$build" --target fuzzers ${JOBS:+-j "$JOBS"}
 status=0
 for target in "$build"/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
