@@ -19,7 +19,7 @@ for target in "$build"/fuzz/fuzz_*; do
   work=$build/fuzz-work/$name
   mkdir -p "$work" "$corpus"
   echo "== fuzz $name for ${seconds}s"
-  if ! ASAN_OPTIONS=detect_leaks=1 "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! ASAN_OPTIONS=detect_leaks=1 "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
         -artifact_prefix="$build/fuzz-work/$name-" -print_final_stats=1 "$work" "$corpus" 2>"$work.log"; then
     echo "fuzz $name FAILED; see $work.log"; tail -30 "$work.log"; status=1
   else
