@@ -52,6 +52,18 @@ eng::Texture2D* opaqueTexture(int w, int h, uint8_t blue) {
     return eng::Texture2D::createWithPixels(w, h, std::move(rgba), "opaque");
 }
 
+// Opaque but for a clear band `border` texels wide all round.
+eng::Texture2D* borderedTexture(int w, int h, int border) {
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            const bool inside = std::min({x, y, w - 1 - x, h - 1 - y}) >= border;
+            p[0] = 240, p[1] = uint8_t(100 + x % 100), p[2] = 40, p[3] = inside ? 255 : 0;
+        }
+    return eng::Texture2D::createWithPixels(w, h, std::move(rgba), "bordered");
+}
+
 class GlesRenderTest : public EngineTest {
 protected:
     static constexpr int kWidth = 320, kHeight = 240;
@@ -221,6 +233,41 @@ TEST_F(GlesRenderTest, RandomScenesLookTheSameOnBothRenderers) {
         // scaled picture at the nearest texel, OpenGL filters), 0.06 to 1.5 % of pixels far apart.
         expectSamePicture("seed " + std::to_string(seed), 7, 0.025);
     }
+}
+
+TEST_F(GlesRenderTest, WhatOpaquePicturesCoverIsLeftOutAndThePictureStaysTheSame) {
+    scene_->addChild(eng::LayerColor::create({20, 40, 60}, 255));
+    auto place = [&](eng::Texture2D* texture, eng::Vec2 at) {
+        eng::Sprite* sprite = eng::Sprite::createWithTexture(texture);
+        sprite->setPosition(at.x, at.y);
+        scene_->addChild(sprite);
+        return sprite;
+    };
+    // Four pictures (a draw call each), then a window-sized opaque picture over all of them, then
+    // a picture clear at its rim over a fifth one that shows through that rim, and one on top.
+    for (int i = 0; i < 4; ++i)
+        place(opaqueTexture(30 + i, 30, uint8_t(i * 60)), {40.0f + 60 * i, 60});
+    eng::Sprite* cover = place(opaqueTexture(64, 48, 90), {0, 0});
+    cover->setAnchorPoint({0, 0});
+    cover->setScale(kWidth / 64.0f, kHeight / 48.0f);
+    eng::Sprite* underRim = place(opaqueTexture(20, 20, 250), {40, 40});     // under the rim: shows
+    eng::Sprite* underMiddle = place(opaqueTexture(21, 21, 10), {160, 120}); // under the middle: hidden
+    eng::Sprite* framed = place(borderedTexture(40, 30, 4), {100, 100});
+    framed->setAnchorPoint({0, 0});
+    framed->setPosition(30, 30);
+    framed->setScale(5); // the rim is 20 pixels wide: the picture at (40, 40) is in it
+    place(opaqueTexture(10, 10, 128), {300, 220});
+    (void)underRim;
+    (void)underMiddle;
+    // The layer, the four pictures and the one under the frame's middle are left out: the cover,
+    // the picture under the rim, the frame and the one on top remain.
+    expectSamePicture("pictures under opaque ones left out", 1.0, 0.002);
+    EXPECT_EQ(gles_->drawCallsLastFrame(), 4);
+
+    // Faded, the cover hides nothing; the frame's middle still hides the picture under it.
+    cover->setOpacity(200);
+    expectSamePicture("under a faded cover", 2.5, 0.002);
+    EXPECT_EQ(gles_->drawCallsLastFrame(), 9);
 }
 
 TEST_F(GlesRenderTest, AfterTheContextIsLostTheNextFrameIsTheSame) {

@@ -10,6 +10,7 @@
 // must be read): consecutive triangles with the same picture and blending share a draw call.
 #pragma once
 
+#include "engine/PixelRect.h"
 #include "engine/Renderer.h"
 #include "engine/RgbaImage.h"
 
@@ -98,6 +99,19 @@ private:
         size_t indexCount = 0;
     };
     Batch& batchFor(unsigned texture, Mode mode, size_t newVertices, size_t newIndices);
+    // Each quad or triangle of the frame: its indices, what it covers on the target, and the
+    // whole pixels it certainly fills with opaque colour (empty for most).
+    struct Piece {
+        uint32_t batch = 0;
+        uint32_t firstIndex = 0;
+        uint32_t indexCount = 0;
+        bool hidden = false;
+        PixelRect bounds, opaque;
+    };
+    void addPiece(size_t firstIndex, size_t indexCount, const Vertex* corners, int cornerCount,
+                  const PixelRect& opaque);
+    PixelRect opaquePixelsOf(Texture2D* texture, const Vertex* quad) const;
+    void leaveOutHiddenPieces();
 
     // The context's objects (names valid in the current context only).
     unsigned program_ = 0;
@@ -120,6 +134,10 @@ private:
     std::vector<GlVertex> vertices_;
     std::vector<uint16_t> indices_;
     std::vector<Batch> batches_;
+    std::vector<Piece> pieces_;
+    bool anyOccluder_ = false;
+    std::vector<PixelRect> occluders_;
+    std::vector<uint16_t> keptIndices_;
     size_t mostIndicesPerCall_ = 0;
     int drawCalls_ = 0, drawCallsLastFrame_ = 0;
     std::function<void()> present_;

@@ -22,6 +22,10 @@ namespace {
 // one call for everything 28 ms. On a GPU the count hardly matters at these sizes.
 constexpr int kDefaultMostQuadsPerDrawCall = 170;
 
+// Pictures opaque over less than this many pixels are not worth checking others against.
+constexpr double kSmallestOccluder = 64 * 64;
+constexpr size_t kMostOccluders = 8;
+
 // Indices are 16-bit (all that OpenGL ES 2.0 and WebGL 1 promise), counted from each draw
 // call's first vertex, so one call reaches at most this many vertices.
 constexpr size_t kMostVerticesPerCall = 65536;
@@ -218,6 +222,8 @@ bool GlesRenderer::handleContextLoss() {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
+    pieces_.clear();
+    anyOccluder_ = false;
     return makeObjects();
 }
 
@@ -322,6 +328,8 @@ void GlesRenderer::beginFrame(Color4F clearColor) {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
+    pieces_.clear();
+    anyOccluder_ = false;
     drawCalls_ = 0;
     if (!ready_ && !makeObjects()) return;
     applyState();
@@ -385,6 +393,9 @@ void GlesRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int
                                       uint16_t(recut ? base + 2 : base + 3)};
             indices_.insert(indices_.end(), quad, quad + 6);
             batch.indexCount += 6;
+            const Vertex corners[4] = {v[0], v[1], v[2], v[5]};
+            addPiece(indices_.size() - 6, 6, corners, 4,
+                     mode == Mode::Additive || !recut ? PixelRect{} : opaquePixelsOf(texture, corners));
             i += 6;
         } else {
             Batch& batch = batchFor(name, mode, 3, 3);
@@ -393,13 +404,99 @@ void GlesRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int
             const uint16_t triangle[3] = {base, uint16_t(base + 1), uint16_t(base + 2)};
             indices_.insert(indices_.end(), triangle, triangle + 3);
             batch.indexCount += 3;
+            addPiece(indices_.size() - 3, 3, v, 3, {});
             i += 3;
         }
     }
 }
 
+// ---- Leaving out what opaque pictures cover
+
+void GlesRenderer::addPiece(size_t firstIndex, size_t indexCount, const Vertex* corners, int cornerCount,
+                            const PixelRect& opaque) {
+    PixelRect bounds{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (int k = 0; k < cornerCount; ++k)
+        bounds = {std::min(bounds.x0, corners[k].x), std::min(bounds.y0, corners[k].y),
+                  std::max(bounds.x1, corners[k].x), std::max(bounds.y1, corners[k].y)};
+    pieces_.push_back(
+        {uint32_t(batches_.size() - 1), uint32_t(firstIndex), uint32_t(indexCount), false, bounds, opaque});
+    if (opaque.area() >= kSmallestOccluder) anyOccluder_ = true;
+}
+
+// The whole pixels an upright quad (corners a, b, c, d as drawn: a-b and a-c its edges) fills
+// with opaque colour at full opacity: all of it for an opaque picture or plain colour, else the
+// picture's opaque middle (a texel in from its edge, which filtering mixes with the next one).
+PixelRect GlesRenderer::opaquePixelsOf(Texture2D* texture, const Vertex* quad) const {
+    const Vertex &a = quad[0], &b = quad[1], &c = quad[2];
+    if (!std::all_of(quad, quad + 4, [](const Vertex& v) { return v.a == 255; })) return {};
+    const bool upright = (a.y == b.y && a.x == c.x) || (a.x == b.x && a.y == c.y);
+    if (!upright) return {};
+    const PixelRect bounds{std::min(b.x, c.x), std::min(b.y, c.y), std::max(b.x, c.x), std::max(b.y, c.y)};
+    if (!texture || texture->isOpaque()) return bounds.wholePixelsInside();
+    const bool uvUpright = (a.v == b.v && a.u == c.u) || (a.u == b.u && a.v == c.v);
+    TexelRect core = texture->opaqueCore();
+    core = {core.x + 1, core.y + 1, core.width - 2, core.height - 2};
+    if (!uvUpright || core.empty()) return {};
+    // Corner (s, t) of the quad, 0..1 along a-b and a-c, has texture coordinates
+    // a.uv + s (b.uv - a.uv) + t (c.uv - a.uv): solve for the core's corners.
+    const float m00 = b.u - a.u, m01 = c.u - a.u, m10 = b.v - a.v, m11 = c.v - a.v;
+    const float det = m00 * m11 - m01 * m10;
+    if (det == 0) return {};
+    auto at = [&](float u, float v) {
+        const float du = u - a.u, dv = v - a.v;
+        const float s = (m11 * du - m01 * dv) / det, t = (m00 * dv - m10 * du) / det;
+        return std::pair{a.x + s * (b.x - a.x) + t * (c.x - a.x), a.y + s * (b.y - a.y) + t * (c.y - a.y)};
+    };
+    const float wide = float(texture->pixelsWide()), high = float(texture->pixelsHigh());
+    const auto [x0, y0] = at(float(core.x) / wide, float(core.y) / high);
+    const auto [x1, y1] = at(float(core.x + core.width) / wide, float(core.y + core.height) / high);
+    const PixelRect opaque{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    return opaque.intersection(bounds).wholePixelsInside();
+}
+
+// Back to front: a piece that a later opaque picture covers entirely is left out of the draw. On
+// a rasteriser without a GPU every pixel costs, and some screens stack whole-window pictures.
+void GlesRenderer::leaveOutHiddenPieces() {
+    if (!anyOccluder_) return;
+    occluders_.clear();
+    bool anyHidden = false;
+    for (size_t i = pieces_.size(); i-- > 0;) {
+        Piece& piece = pieces_[i];
+        piece.hidden = std::any_of(occluders_.begin(), occluders_.end(),
+                                   [&](const PixelRect& o) { return o.contains(piece.bounds); });
+        anyHidden = anyHidden || piece.hidden;
+        if (piece.hidden || piece.opaque.area() < kSmallestOccluder) continue;
+        if (std::any_of(occluders_.begin(), occluders_.end(),
+                        [&](const PixelRect& o) { return o.contains(piece.opaque); }))
+            continue;
+        if (occluders_.size() < kMostOccluders) {
+            occluders_.push_back(piece.opaque);
+            continue;
+        }
+        auto smallest =
+            std::min_element(occluders_.begin(), occluders_.end(),
+                             [](const PixelRect& x, const PixelRect& y) { return x.area() < y.area(); });
+        if (smallest->area() < piece.opaque.area()) *smallest = piece.opaque;
+    }
+    if (!anyHidden) return;
+    keptIndices_.clear();
+    size_t k = 0;
+    for (size_t b = 0; b < batches_.size(); ++b) {
+        Batch& batch = batches_[b];
+        const size_t first = keptIndices_.size();
+        for (; k < pieces_.size() && pieces_[k].batch == b; ++k)
+            if (!pieces_[k].hidden)
+                keptIndices_.insert(keptIndices_.end(), indices_.begin() + pieces_[k].firstIndex,
+                                    indices_.begin() + pieces_[k].firstIndex + pieces_[k].indexCount);
+        batch.firstIndex = first;
+        batch.indexCount = keptIndices_.size() - first;
+    }
+    indices_.swap(keptIndices_);
+}
+
 void GlesRenderer::flush() {
     if (!ready_ || batches_.empty()) return;
+    leaveOutHiddenPieces();
     // One upload of the frame's vertices and indices; the draw calls read their ranges of it.
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(GlVertex)), vertices_.data(),
                  GL_STREAM_DRAW);
@@ -411,6 +508,7 @@ void GlesRenderer::flush() {
     bool anyMode = true;
     Mode currentMode = Mode::Alpha;
     for (const Batch& batch : batches_) {
+        if (batch.indexCount == 0) continue; // all of it hidden
         if (batch.texture != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, batch.texture);
             boundTexture = batch.texture;
@@ -447,6 +545,8 @@ void GlesRenderer::flush() {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
+    pieces_.clear();
+    anyOccluder_ = false;
 }
 
 void GlesRenderer::endFrame() {
