@@ -53,7 +53,7 @@ $(TSAN_BUILD)/build.ninja: | deps
 # The JNI library under the thread sanitizer, driven by the JVM host tests (callbacks and hostile
 # calls from other threads). Only what those tests need is built.
 test-tsan: deps $(TSAN_BUILD)/build.ninja
-	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target pawvella_jni jvm_full_host jvm_partial_host assets
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target pawvella_jni jvm_full_host jvm_partial_host jvm_bare_host assets
 	@ctest --test-dir $(TSAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -R '^jvm\.'
 
 fuzz: deps
