@@ -9,8 +9,9 @@
 //
 // Steps: a cold load with the page's own clock, for the start-up times (reported, not judged);
 // then, in a fresh browser: splash, title, level screen, phase 1 played to the end (every tool
-// dragged), the level screen, the back key to the title; the sound checked; the page reloaded,
-// and phase 2 opened from the level screen, which only works if the finished phase 1 was kept.
+// dragged; the WebGL context lost and given back on the way), the level screen, the back key to
+// the title; the sound checked; the page reloaded, and phase 2 opened from the level screen,
+// which only works if the finished phase 1 was kept.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -146,6 +147,19 @@ class GamePage {
         `allowed ${100 * allowed.share} % and ${allowed.mean}); see web-${name}.png`);
   }
 
+  // The browser takes the WebGL context away and gives it back, as it may when a tab is put
+  // aside or the graphics driver restarts; resolves once the page has the context back.
+  async loseAndRestoreContext() {
+    await this.page.evaluate(`new Promise((resolve, reject) => {
+      const canvas = document.getElementById('canvas');
+      const loser = canvas.getContext('webgl').getExtension('WEBGL_lose_context');
+      if (!loser) return reject(new Error('no WEBGL_lose_context'));
+      canvas.addEventListener('webglcontextlost', () => setTimeout(() => loser.restoreContext(), 0), { once: true });
+      canvas.addEventListener('webglcontextrestored', () => setTimeout(resolve, 0), { once: true });
+      loser.loseContext();
+    })`);
+  }
+
   async storedSettings() {
     // The writable folder as the game sees it: read back from the browser's storage at launch.
     const text = await this.page.evaluate(
@@ -225,6 +239,8 @@ async function playAndReload(url, events, folder) {
       } else if (compared.has(event.name)) {
         await game.advanceTo(Math.max(event.frame, 1)); // the splash is there before the first frame
         await game.expectPicture(event.name, event.picture);
+        // Every picture must come back after a lost context: the rest of phase 1 is compared.
+        if (event.name === 'phase1') await game.loseAndRestoreContext();
       }
     }
     // On the level screen again: the back key leads to the title.
