@@ -17,7 +17,7 @@ void pawvella_audio_resume();
 
 namespace web {
 
-WebAudioBackend::WebAudioBackend() {
+void WebAudioBackend::openContext() {
     pawvella_audio_start();
 }
 

@@ -43,9 +43,11 @@ constexpr const char* kCanvas = "#canvas";
 constexpr const char* kResourceDir = "/resources/";
 constexpr const char* kDataDir = "/data/";
 constexpr double kTestFrameSeconds = 1.0 / 60.0;
-// After a stall (a background tab, a slow first frame) the game steps this much at most, so
-// actions and timers do not leap ahead.
-constexpr double kLongestFrameSeconds = 0.1;
+// After a stall the game steps this much at most, so actions and timers do not leap ahead. It is
+// longer than the desktop's: making the audio context holds one frame of the splash up by about
+// a fifth of a second, and that time should count towards the splash's one second. (A hidden
+// page gets no frames at all, and starts its clock afresh when shown.)
+constexpr double kLongestFrameSeconds = 0.25;
 // The title screen takes touches from this long after it appears.
 constexpr double kTitleTakesTouchesAfterSeconds = 0.5;
 
@@ -62,6 +64,12 @@ public:
     void start() {
         testClock_ = pawvella_page_asks_for_test_clock() != 0;
         eng::FileUtils::instance().setResourceRoot(kResourceDir);
+        // WebGL and the renderer's shaders take a while on a slow machine: made while the browser
+        // reads the saved progress.
+        if (!createRenderer()) {
+            pawvella_report_failure("This browser cannot draw the game (WebGL is switched off or missing).");
+            return;
+        }
         pawvella_storage_mount(kDataDir);
     }
 
@@ -72,11 +80,9 @@ public:
                             "this browser keeps nothing: progress lasts until the page closes");
         eng::FileUtils::instance().setWritablePath(kDataDir);
         eng::Settings::setFlushListener([] { pawvella_storage_save(); });
-        eng::AudioEngine::instance().setBackend(std::make_unique<web::WebAudioBackend>());
-        if (!createRenderer()) {
-            pawvella_report_failure("This browser cannot draw the game (WebGL is switched off or missing).");
-            return;
-        }
+        auto audio = std::make_unique<web::WebAudioBackend>();
+        audio_ = audio.get();
+        eng::AudioEngine::instance().setBackend(std::move(audio));
         input_ = std::make_unique<web::WebInput>(kCanvas);
         installHostBridge(std::make_unique<web::WebHostBridge>());
         pawvella_watch_back_gesture();
@@ -143,6 +149,7 @@ private:
         if (!drewFirstFrame_) {
             drewFirstFrame_ = true;
             pawvella_report_moment("firstFrame");
+            audio_->openContext();
         }
         if (titleInteractive_) return;
         eng::Director& director = eng::Director::instance();
@@ -196,6 +203,7 @@ private:
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     eng::GlesRenderer* renderer_ = nullptr; // owned by the director
     std::unique_ptr<web::WebInput> input_;
+    web::WebAudioBackend* audio_ = nullptr; // owned by the audio engine
     double lastFrameMs_ = 0;
     bool contextLost_ = false;
     bool drewFirstFrame_ = false;

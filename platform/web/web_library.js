@@ -9,6 +9,7 @@ mergeInto(LibraryManager.library, {
     musicGain: null,
     music: null,        // {source, path, loop} of the track playing or waiting for its sound
     musicWanted: null,  // the path the game last asked to play as music
+    musicLoop: false,
     musicVolume: 1,
     decoded: {},        // path -> Promise of an AudioBuffer (null when it cannot be decoded)
     effects: {},        // effect id -> AudioBufferSourceNode, or 'stopped' while still decoding
@@ -90,19 +91,22 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // Makes the audio context (slow: a browser may take a fifth of a second over it, so the host
+  // calls this once the first frame is on the screen). Music asked for before then starts now.
   pawvella_audio_start__deps: ['$PawvellaAudio'],
   pawvella_audio_start: function() {
-    PawvellaAudio.ensureContext();
+    if (PawvellaAudio.context || !PawvellaAudio.ensureContext()) return;
+    if (PawvellaAudio.musicWanted) PawvellaAudio.startMusic(PawvellaAudio.musicWanted, PawvellaAudio.musicLoop);
   },
 
   pawvella_audio_play_music__deps: ['$PawvellaAudio'],
   pawvella_audio_play_music: function(pathPointer, loop) {
-    if (!PawvellaAudio.ensureContext()) return;
     var path = UTF8ToString(pathPointer);
     PawvellaAudio.stopMusicNow();
     PawvellaAudio.musicWanted = path;
+    PawvellaAudio.musicLoop = !!loop;
     // Music asked for before the first touch plays from the moment the context runs.
-    PawvellaAudio.startMusic(path, !!loop);
+    if (PawvellaAudio.context) PawvellaAudio.startMusic(path, !!loop);
   },
 
   pawvella_audio_stop_music__deps: ['$PawvellaAudio'],
@@ -119,8 +123,8 @@ mergeInto(LibraryManager.library, {
 
   pawvella_audio_play_effect__deps: ['$PawvellaAudio'],
   pawvella_audio_play_effect: function(id, pathPointer, loop) {
-    var context = PawvellaAudio.ensureContext();
-    if (!context || !PawvellaAudio.isRunning()) return;
+    var context = PawvellaAudio.context;
+    if (!PawvellaAudio.isRunning()) return;
     var path = UTF8ToString(pathPointer);
     PawvellaAudio.effects[id] = 'decoding';
     PawvellaAudio.buffer(path).then(function(buffer) {
