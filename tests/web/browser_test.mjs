@@ -17,7 +17,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { startServer } from '../../platform/web/serve.mjs';
 import { Browser } from './chromium.mjs';
-import { comparePictures, decodePng, shrink } from './pictures.mjs';
+import { comparePictures, crop, decodePng, shrink } from './pictures.mjs';
 
 const WIDTH = 768, HEIGHT = 1024;
 const SEED = 7;
@@ -215,6 +215,51 @@ async function measureStartUp(url, webBuild) {
   }
 }
 
+// A landscape window on a screen with two pixels to each CSS pixel: the canvas must keep the game's
+// portrait shape between black bars, have a pixel of its own for every screen pixel, and take a
+// touch where the player sees the button (the title's play button, as the desktop's play taps it).
+async function checkLayout(url, events, folder) {
+  const wide = 1024, high = 768, ratio = 2;
+  const browser = await Browser.launch({ width: wide, height: high });
+  try {
+    const page = await browser.newPage();
+    await page.send('Emulation.setDeviceMetricsOverride', { width: wide, height: high, deviceScaleFactor: ratio, mobile: false });
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await page.navigate(url);
+    await page.waitFor('Module.pawvellaTimings && Module.pawvellaTimings.titleInteractive', 60, 'the title to take touches');
+    const canvas = await page.evaluate(`(() => { const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height, pixelsWide: c.width, pixelsHigh: c.height }; })()`);
+    const cssWide = high * WIDTH / HEIGHT;
+    console.log(`  layout in a ${wide} x ${high} window at ${ratio} pixels a CSS pixel: canvas ${canvas.width} x ${canvas.height} ` +
+      `at (${canvas.left}, ${canvas.top}), drawn at ${canvas.pixelsWide} x ${canvas.pixelsHigh} pixels`);
+    if (Math.abs(canvas.width - cssWide) > 1 || Math.abs(canvas.height - high) > 1 || Math.abs(canvas.left - (wide - cssWide) / 2) > 1)
+      throw new Error('the canvas is not the portrait game between two bars');
+    if (canvas.pixelsWide !== Math.round(cssWide * ratio) || canvas.pixelsHigh !== high * ratio)
+      throw new Error('the canvas does not have a pixel for every pixel of the screen');
+
+    const play = events.find((e) => e.kind === 'touch' && e.phase === 'began');
+    const at = { x: canvas.left + play.x * canvas.width / WIDTH, y: canvas.top + play.y * canvas.height / HEIGHT, id: 0 };
+    await page.touch('touchStart', [at]);
+    await page.touch('touchEnd', []);
+    await new Promise((resolve) => setTimeout(resolve, 2500)); // the level buttons fly in
+    const shot = decodePng(await page.screenshot());
+    fs.writeFileSync(path.join(folder, 'web-layout.png'), await page.screenshot());
+    const left = Math.round(canvas.left * ratio);
+    const game = shrink(crop(shot, left, 0, canvas.pixelsWide, canvas.pixelsHigh), 12);
+    const level = events.find((e) => e.kind === 'milestone' && e.name === 'level-screen');
+    const expected = shrink(decodePng(fs.readFileSync(path.join(folder, level.picture))), 8);
+    const result = comparePictures(game, expected, PIXEL_THRESHOLD);
+    const bars = comparePictures(shrink(crop(shot, 0, 0, left, shot.height), 4),
+      { width: Math.floor(left / 4), height: Math.floor(shot.height / 4), rgb: Buffer.alloc(Math.floor(left / 4) * Math.floor(shot.height / 4) * 3) }, PIXEL_THRESHOLD);
+    console.log(`  after a tap on play: the canvas is ${result.meanDifference.toFixed(2)} from the desktop's level screen, ` +
+      `the bar ${bars.meanDifference.toFixed(2)} from black`);
+    if (result.meanDifference > 12) throw new Error('a tap on the play button did not open the level screen (see web-layout.png)');
+    if (bars.meanDifference > 1) throw new Error('the bars beside the game are not black (see web-layout.png)');
+  } finally {
+    await browser.close();
+  }
+}
+
 async function playAndReload(url, events, folder) {
   const { browser, page } = await newBrowserPage();
   const game = new GamePage(page, url, folder);
@@ -299,6 +344,7 @@ async function main() {
   const { server, url } = await startServer(webBuild);
   try {
     await measureStartUp(url, webBuild);
+    await checkLayout(url, events, folder);
     await playAndReload(`${url}?clock=test&seed=${SEED}`, events, folder);
   } finally {
     server.close();

@@ -53,6 +53,14 @@ export function decodePng(buffer) {
   return { width, height, rgb };
 }
 
+// The `width` × `height` part of a picture whose top-left corner is at (`left`, `top`).
+export function crop(picture, left, top, width, height) {
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; ++y)
+    picture.rgb.copy(rgb, y * width * 3, ((top + y) * picture.width + left) * 3, ((top + y) * picture.width + left + width) * 3);
+  return { width, height, rgb };
+}
+
 // The picture at 1 / `factor` of its size, each pixel the mean of a `factor` × `factor` block.
 export function shrink(picture, factor) {
   const width = Math.floor(picture.width / factor), height = Math.floor(picture.height / factor);
