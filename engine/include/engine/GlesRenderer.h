@@ -7,7 +7,8 @@
 // blending, tints and opacity multiplied in, linear filtering.
 //
 // A frame is collected into one vertex and one index buffer and handed to GL when it ends (or
-// must be read): consecutive triangles with the same picture and blending share a draw call.
+// must be read): consecutive triangles with the same picture and blending share a draw call, and
+// whatever a later opaque picture covers entirely is left out.
 #pragma once
 
 #include "engine/PixelRect.h"
