@@ -4,6 +4,7 @@
 #include "DesktopInput.h"
 #include "DesktopOptions.h"
 #include "EngineHarness.h"
+#include "WindowLayout.h"
 
 #include <SDL.h>
 
@@ -399,9 +400,11 @@ struct RunResult {
     std::string output;
 };
 
-RunResult runPawvella(const std::string& arguments, const std::string& dir) {
+// `prefix` goes before the command (an `env` setting what the run sees).
+RunResult runPawvella(const std::string& arguments, const std::string& dir, const std::string& prefix = "") {
     const std::string log = dir + "/run.log";
-    std::string command = std::string("'") + PAWVELLA_EXECUTABLE + "' " + arguments + " > '" + log + "' 2>&1";
+    std::string command =
+        prefix + " '" + std::string(PAWVELLA_EXECUTABLE) + "' " + arguments + " > '" + log + "' 2>&1";
     int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(log)};
 }
@@ -441,4 +444,138 @@ TEST_F(EngineTest, BadCommandLineStopsWithUsage) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.output.find("--size"), std::string::npos);
     EXPECT_NE(run.output.find("usage:"), std::string::npos);
+}
+
+// Each bad folder or value a user may give, run for real: what the program says and how it ends.
+TEST_F(EngineTest, BadFoldersAndValuesGetAClearWordAndTheRightExit) {
+    const std::string dir = harness().writableDir();
+    std::ofstream(dir + "/a-file") << "not a folder";
+    std::filesystem::create_directories(dir + "/empty");
+    const std::string data = " --data-dir '" + dir + "/data'";
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--headless --resources '" + dir + "/nowhere'" + data, 2, "is not a folder"},
+        {"--headless --resources '" + dir + "/empty'" + data, 2, "holds no asset pack"},
+        {"--headless --autoplay --screenshots '" + dir + "/a-file'" + data, 2,
+         "--screenshots wants a folder"},
+        {"--headless --frames 2 --language xx" + data, 0,
+         "no language \"xx\" (it knows zh fr de es ru ko ja nl ar hi en)"},
+        {"--headless --frames 3 --tap 1,1@2147483647" + data, 0, ""}, // the last frame: no overflow
+        {"--size 400x500" + data, 1, "no display"},                   // see the environment below
+        {"--screenshots '" + dir + "/shots'" + data, 2, "only with --autoplay"},
+    };
+    for (const Case& c : cases) {
+        // No display at all, as over ssh or in a service: nothing may run unseen.
+        RunResult run = runPawvella(c.arguments, dir, "env -u DISPLAY -u WAYLAND_DISPLAY");
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << "\n" << run.output;
+        EXPECT_EQ(run.output.find("terminate called"), std::string::npos) << run.output;
+    }
+}
+
+TEST_F(EngineTest, AHeadlessRunWithoutADataFolderUsesAFreshOneAndLeavesNothingBehind) {
+    const std::string dir = harness().writableDir();
+    const std::string temporary = dir + "/tmp";
+    std::filesystem::create_directories(temporary);
+    RunResult run =
+        runPawvella("--headless --frames 5", dir, "env TMPDIR='" + temporary + "' HOME='" + dir + "/home'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("data " + temporary + "/pawvella-headless-"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "the fresh folder is removed at exit";
+    EXPECT_FALSE(std::filesystem::exists(dir + "/home/.local/share/Pawvella"))
+        << "the player's own data is untouched";
+}
+
+TEST_F(EngineTest, ASharedPictureIsCopiedToThePicturesFolderUnderADatedName) {
+    const std::string dir = harness().writableDir();
+    std::string toldWhere;
+    desktop::DesktopHostBridge bridge(
+        nullptr, [] {}, dir + "/Pictures", [&](const std::string& copy) { toldWhere = copy; });
+    std::ofstream(dir + "/Image_Save.png") << "picture";
+    testing::internal::CaptureStdout();
+    bridge.shareImage("Image_Save.png");
+    bridge.shareImage("Image_Save.png"); // twice in one second: two pictures, none overwritten
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(toldWhere.empty()) << "the host is told where the copy went";
+    EXPECT_EQ(toldWhere, bridge.lastCopiedPath());
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir + "/Pictures"))
+        names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 2u);
+    for (const std::string& name : names) {
+        // Pawvella-YYYY-MM-DD-HHMMSS.png (a second copy in the same second gets "-2")
+        EXPECT_EQ(name.rfind("Pawvella-20", 0), 0u) << name;
+        EXPECT_TRUE(name.size() == 30 || name.size() == 32) << name;
+        EXPECT_EQ(readFile(dir + "/Pictures/" + name), "picture");
+    }
+    EXPECT_EQ(desktop::sharedPictureName(0).size(), 30u);
+}
+
+TEST(DesktopOptions, PicturesFolderFromTheEnvironmentTheUserDirsFileOrHome) {
+    auto userDirs = [](std::string contents) {
+        return [contents](const std::string& path) {
+            return path == "/home/ann/.config/user-dirs.dirs" ? contents : std::string();
+        };
+    };
+    const auto none = userDirs("");
+    EXPECT_EQ(desktop::picturesDirectory(
+                  fakeEnvironment({{"XDG_PICTURES_DIR", "/srv/pics"}, {"HOME", "/home/ann"}}), none),
+              "/srv/pics/");
+    EXPECT_EQ(desktop::picturesDirectory(
+                  fakeEnvironment({{"HOME", "/home/ann"}}),
+                  userDirs("# written by xdg-user-dirs\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n")),
+              "/home/ann/Bilder/");
+    EXPECT_EQ(desktop::picturesDirectory(fakeEnvironment({{"HOME", "/home/ann"}}),
+                                         userDirs("XDG_PICTURES_DIR=\"$HOME/\"\n")),
+              "/home/ann/Pictures/")
+        << "a pictures folder that is home itself means none is set";
+    EXPECT_EQ(desktop::picturesDirectory(fakeEnvironment({{"HOME", "/home/ann"}}), none),
+              "/home/ann/Pictures/");
+    EXPECT_EQ(desktop::picturesDirectory(fakeEnvironment({}), none), "");
+}
+
+TEST(WindowLayout, TheGameIsShownAsLargeAsFitsCentredAndClicksMapBack) {
+    struct Case {
+        int windowW, windowH;
+        desktop::PixelBox box;
+    };
+    const Case cases[] = {
+        {576, 768, {0, 0, 576, 768}},      // the same size
+        {1000, 600, {275, 0, 450, 600}},   // wide: bars left and right
+        {400, 900, {0, 183, 400, 533}},    // tall: bars above and below
+        {1280, 1024, {256, 0, 768, 1024}}, // fullscreen
+    };
+    for (const Case& c : cases) {
+        const desktop::PixelBox box = desktop::letterbox(576, 768, c.windowW, c.windowH);
+        EXPECT_EQ(box, c.box) << c.windowW << "x" << c.windowH;
+        auto [x, y] =
+            desktop::windowToSurface(box, 576, 768, float(box.x + box.width), float(box.y + box.height));
+        EXPECT_FLOAT_EQ(x, 576);
+        EXPECT_FLOAT_EQ(y, 768);
+    }
+    EXPECT_EQ(desktop::defaultWindowSize(1280, 1024), std::make_pair(652, 870));
+    EXPECT_EQ(desktop::defaultWindowSize(600, 1920), std::make_pair(600, 800))
+        << "never wider than the screen";
+}
+
+TEST(WindowLayout, TheRememberedWindowSurvivesARunAndADamagedFileReadsAsNothing) {
+    const std::string path =
+        testing::TempDir() + "pawvella-layout-" + std::to_string(getpid()) + "/Pawvella/desktop.conf";
+    ASSERT_TRUE(desktop::writeRememberedDesktop(path, {700, 900, true, 40}));
+    const desktop::RememberedDesktop read = desktop::readRememberedDesktop(path);
+    EXPECT_EQ(read.width, 700);
+    EXPECT_EQ(read.height, 900);
+    EXPECT_TRUE(read.fullscreen);
+    EXPECT_EQ(read.volumePercent, 40);
+    std::ofstream(path) << "window=99999x12\nvolume=250\nrubbish\n";
+    const desktop::RememberedDesktop damaged = desktop::readRememberedDesktop(path);
+    EXPECT_EQ(damaged.width, 0);
+    EXPECT_EQ(damaged.volumePercent, 100);
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path().parent_path());
+    EXPECT_EQ(desktop::desktopConfigPath(fakeEnvironment({{"HOME", "/home/ann"}})),
+              "/home/ann/.config/Pawvella/desktop.conf");
 }

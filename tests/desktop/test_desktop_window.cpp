@@ -152,8 +152,10 @@ protected:
         EngineTest::TearDown();
     }
 
-    void startGame(std::vector<std::string> extra = {}) {
-        std::vector<std::string> arguments{PAWVELLA_EXECUTABLE, "--verbose", "--data-dir", dir_ + "/data"};
+    // With `verbose` the game's screens are in the log, and the start waits for the title.
+    void startGame(std::vector<std::string> extra = {}, bool verbose = true) {
+        std::vector<std::string> arguments{PAWVELLA_EXECUTABLE, "--data-dir", dir_ + "/data"};
+        if (verbose) arguments.push_back("--verbose");
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         log_ = dir_ + "/run" + std::to_string(++runs_) + ".log";
         pid_ = spawn(arguments,
@@ -165,7 +167,9 @@ protected:
             xdotool("search --sync --onlyvisible --pid " + std::to_string(pid_) + " --name Pawvella");
         window_ = found.substr(0, found.find('\n'));
         ASSERT_FALSE(window_.empty()) << output();
-        ASSERT_TRUE(waitForTitle(1)) << "the title shows\n" << output();
+        if (verbose) {
+            ASSERT_TRUE(waitForTitle(1)) << "the title shows\n" << output();
+        }
     }
 
     // The title has been shown `times` times and takes touches (its buttons slide in and are
@@ -385,4 +389,15 @@ TEST_F(DesktopWindowTest, IdleOnTheTitleWithoutVsyncTheHostSleepsInsteadOfSpinni
     std::printf("frames drawn a second on the idle title, no vsync: %.1f\n", perSecond);
     EXPECT_GT(perSecond, 20) << "it still draws";
     EXPECT_LT(perSecond, 66) << "it does not spin past the display's rate";
+}
+
+TEST_F(DesktopWindowTest, ANormalStartIsQuiet) {
+    // Where there is no sound card the sound library would print a page of complaints; a desktop
+    // does not serve ads, analytics or promotion, and need not say so each time.
+    startGame({}, false);
+    std::this_thread::sleep_for(4s);
+    ASSERT_EQ(closeGame(), 0);
+    const std::string log = output();
+    for (const char* noise : {"ALSA lib", "analytics", "promotion", "ads:"})
+        EXPECT_EQ(log.find(noise), std::string::npos) << noise << " in\n" << log;
 }
