@@ -4,9 +4,10 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build play web web-serve test test-asan test-tsan update-pictures fuzz bench contact-sheet format clean
+.PHONY: all deps configure build play install web web-serve test test-asan test-tsan update-pictures fuzz bench contact-sheet format clean
 
 all: build
 
@@ -30,6 +31,11 @@ web: configure
 
 web-serve: web
 	@node platform/web/serve.mjs build-web $(or $(PORT),8080)
+
+# The game, its resources, a launcher, icons and its AppStream description under PREFIX
+# (DESTDIR is honoured too, for packaging).
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: build web
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -13,6 +13,7 @@ packages=(
   fonts-noto-core fonts-noto-cjk
   openjdk-17-jdk-headless
   xvfb xauth libgl1-mesa-dri libegl-dev libgles-dev libegl-mesa0 xdotool openbox libasound2-dev
+  desktop-file-utils appstream
   libsfml-dev hyperfine
   emscripten libstb-dev librapidxml-dev chromium
 )

@@ -51,7 +51,7 @@ constexpr const char* kPackMarker = "Splash_ipad_Potrait@Normal.png";
 // Beside the executable once installed: <prefix>/bin/pawvella and <prefix>/share/pawvella/Resources.
 constexpr const char* kInstalledResources = "../share/pawvella/Resources";
 // The window's icon, made by the asset generator with the launcher's icons.
-constexpr const char* kIconFile = "icons/256x256/pawvella.png";
+constexpr const char* kIconFile = "pawvella-icon-256.png";
 
 const char* environment(const char* name) {
     return std::getenv(name);

@@ -5,6 +5,7 @@
 // level (menu) buttons 110, title-panel buttons 86, close buttons 90 (landscape popup 120), level
 // buttons 180 x 124 with 110 x 90 number labels, language buttons 300 x 190 (shown at 0.6 or 0.5),
 // title pictures 600 x 270.
+#include "kitten.h"
 #include "motifs.h"
 #include "pack.h"
 
@@ -234,7 +235,20 @@ void languageNameButton(cairo_t* cr, int id, const std::string& name, const std:
 
 } // namespace
 
+// The desktop launcher's and the window's icon: Tibbet's face on a soft pink tile, at the sizes
+// desktops look for. Small sizes keep a thicker rim so the tile still reads at 16 pixels.
+static void appIcon(Canvas& c) {
+    cairo_t* cr = c.cr();
+    const double s = c.width(), rim = std::max(1.0, s / 32);
+    pathRoundedRect(cr, rim, rim, s - 2 * rim, s - 2 * rim, s * 0.22);
+    fillOutlined(cr, pal::pink, pal::pinkDeep, rim * 1.5);
+    drawFitted(cr, [](cairo_t* k) { kitten::face(k, kitten::Mouth::Happy); }, s * 0.1, s * 0.12, s * 0.8, s * 0.8,
+               10, true);
+}
+
 void addInterface(Pack& pack) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256, 512})
+        pack.picture("pawvella-icon-" + std::to_string(size) + ".png", size, size, appIcon);
     for (const auto& row : pack.recipes().table("titles.tsv", 5)) {
         const auto& f = row.fields;
         pack.picture(f[0], 600, 270, [f](Canvas& c) { titlePicture(c.cr(), f[3], f[4], f[1], f[2]); });
