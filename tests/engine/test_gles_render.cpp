@@ -270,6 +270,16 @@ TEST_F(GlesRenderTest, WhatOpaquePicturesCoverIsLeftOutAndThePictureStaysTheSame
     EXPECT_EQ(gles_->drawCallsLastFrame(), 9);
 }
 
+TEST_F(GlesRenderTest, ABlendedPictureWithAnOpaqueMiddleLooksTheSameDrawnAsMiddleAndRim) {
+    scene_->addChild(eng::LayerColor::create({20, 40, 60}, 255));
+    eng::Sprite* picture = eng::Sprite::createWithTexture(borderedTexture(200, 160, 6));
+    picture->setPosition(150.4f, 110.7f);
+    picture->setScale(-1.2f, 1.1f); // mirrored, on no whole pixel
+    scene_->addChild(picture);
+    expectSamePicture("opaque middle unblended", 1.0, 0.002);
+    EXPECT_EQ(gles_->drawCallsLastFrame(), 3) << "the layer, the middle, the rim";
+}
+
 TEST_F(GlesRenderTest, AfterTheContextIsLostTheNextFrameIsTheSame) {
     std::mt19937 random(7);
     buildRandomScene(scene_, random, kWidth, kHeight);

@@ -109,6 +109,9 @@ private:
         bool hidden = false;
         PixelRect bounds, opaque;
     };
+    void addQuad(unsigned texture, Mode mode, const Vertex* corners, bool parallelogram,
+                 const PixelRect& opaque);
+    void addSplitQuad(unsigned texture, const Vertex* corners, const PixelRect& middle);
     void addPiece(size_t firstIndex, size_t indexCount, const Vertex* corners, int cornerCount,
                   const PixelRect& opaque);
     PixelRect opaquePixelsOf(Texture2D* texture, const Vertex* quad) const;
@@ -139,6 +142,7 @@ private:
     bool anyOccluder_ = false;
     std::vector<PixelRect> occluders_;
     std::vector<uint16_t> keptIndices_;
+    std::vector<PixelRect> rim_;
     size_t mostIndicesPerCall_ = 0;
     int drawCalls_ = 0, drawCallsLastFrame_ = 0;
     std::function<void()> present_;

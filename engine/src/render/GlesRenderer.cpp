@@ -25,6 +25,8 @@ constexpr int kDefaultMostQuadsPerDrawCall = 170;
 // Pictures opaque over less than this many pixels are not worth checking others against.
 constexpr double kSmallestOccluder = 64 * 64;
 constexpr size_t kMostOccluders = 8;
+// Blended pictures with an opaque middle this large are drawn as the middle and its rim.
+constexpr double kSmallestSplit = 128 * 128;
 
 // Indices are 16-bit (all that OpenGL ES 2.0 and WebGL 1 promise), counted from each draw
 // call's first vertex, so one call reaches at most this many vertices.
@@ -89,6 +91,12 @@ struct UploadedTexture {
     GLuint name = 0;
     uint32_t generation = 0;
 };
+
+bool sameColour(const Vertex* quad) {
+    return std::all_of(quad, quad + 4, [&](const Vertex& v) {
+        return v.r == quad[0].r && v.g == quad[0].g && v.b == quad[0].b && v.a == quad[0].a;
+    });
+}
 
 bool sameVertex(const Vertex& a, const Vertex& b) {
     return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v && a.r == b.r && a.g == b.g && a.b == b.b &&
@@ -373,34 +381,24 @@ void GlesRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int
     if (mode == Mode::Alpha && (!texture || texture->isOpaque()) &&
         std::all_of(vertices, vertices + count, [](const Vertex& v) { return v.a == 255; }))
         mode = Mode::Opaque;
-    auto push = [&](const Vertex& v) { vertices_.push_back({v.x, v.y, v.u, v.v, v.r, v.g, v.b, v.a}); };
     for (int i = 0; i < count;) {
         const Vertex* v = vertices + i;
         // Two triangles sharing an edge as a quad is drawn (a, b, c, c, b, d): four vertices.
         if (i + 6 <= count && sameVertex(v[3], v[2]) && sameVertex(v[4], v[1])) {
-            Batch& batch = batchFor(name, mode, 4, 6);
-            const auto base = uint16_t(vertices_.size() - batch.firstVertex);
-            push(v[0]), push(v[1]), push(v[2]), push(v[5]);
-            // A parallelogram (every sprite) is cut along its other diagonal, from its first
-            // corner: Mesa's llvmpipe recognises a rectangle drawn so and fills it faster
-            // (measured: 15 to 20 % more sprites a frame). Any other quad keeps its own cut.
-            const bool recut = isParallelogram(v[0], v[1], v[2], v[5]);
-            const uint16_t quad[6] = {base,
-                                      uint16_t(base + 1),
-                                      uint16_t(recut ? base + 3 : base + 2),
-                                      uint16_t(recut ? base : base + 2),
-                                      uint16_t(recut ? base + 3 : base + 1),
-                                      uint16_t(recut ? base + 2 : base + 3)};
-            indices_.insert(indices_.end(), quad, quad + 6);
-            batch.indexCount += 6;
             const Vertex corners[4] = {v[0], v[1], v[2], v[5]};
-            addPiece(indices_.size() - 6, 6, corners, 4,
-                     mode == Mode::Additive || !recut ? PixelRect{} : opaquePixelsOf(texture, corners));
+            const bool parallelogram = isParallelogram(v[0], v[1], v[2], v[5]);
+            const PixelRect opaque =
+                mode == Mode::Additive || !parallelogram ? PixelRect{} : opaquePixelsOf(texture, corners);
+            if (mode == Mode::Alpha && opaque.area() >= kSmallestSplit && sameColour(corners))
+                addSplitQuad(name, corners, opaque);
+            else
+                addQuad(name, mode, corners, parallelogram, opaque);
             i += 6;
         } else {
             Batch& batch = batchFor(name, mode, 3, 3);
             const auto base = uint16_t(vertices_.size() - batch.firstVertex);
-            push(v[0]), push(v[1]), push(v[2]);
+            for (int k = 0; k < 3; ++k)
+                vertices_.push_back({v[k].x, v[k].y, v[k].u, v[k].v, v[k].r, v[k].g, v[k].b, v[k].a});
             const uint16_t triangle[3] = {base, uint16_t(base + 1), uint16_t(base + 2)};
             indices_.insert(indices_.end(), triangle, triangle + 3);
             batch.indexCount += 3;
@@ -408,6 +406,60 @@ void GlesRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int
             i += 3;
         }
     }
+}
+
+// A quad with corners a, b, c, d, drawn as (a, b, c) and (c, b, d).
+void GlesRenderer::addQuad(unsigned texture, Mode mode, const Vertex* corners, bool parallelogram,
+                           const PixelRect& opaque) {
+    Batch& batch = batchFor(texture, mode, 4, 6);
+    const auto base = uint16_t(vertices_.size() - batch.firstVertex);
+    for (int k = 0; k < 4; ++k) {
+        const Vertex& v = corners[k];
+        vertices_.push_back({v.x, v.y, v.u, v.v, v.r, v.g, v.b, v.a});
+    }
+    // A parallelogram (every sprite) is cut along its other diagonal, from its first corner:
+    // Mesa's llvmpipe recognises a rectangle drawn so and fills it faster (measured: 15 to 20 %
+    // more sprites a frame). Any other quad keeps its own cut.
+    const bool recut = parallelogram;
+    const uint16_t quad[6] = {base,
+                              uint16_t(base + 1),
+                              uint16_t(recut ? base + 3 : base + 2),
+                              uint16_t(recut ? base : base + 2),
+                              uint16_t(recut ? base + 3 : base + 1),
+                              uint16_t(recut ? base + 2 : base + 3)};
+    indices_.insert(indices_.end(), quad, quad + 6);
+    batch.indexCount += 6;
+    addPiece(indices_.size() - 6, 6, corners, 4, opaque);
+}
+
+// A blended picture with a large opaque middle: the middle is written without blending and only
+// the rim around it blends. The same pixels; a rasteriser without a GPU pays about twice as much
+// for a blended one.
+void GlesRenderer::addSplitQuad(unsigned texture, const Vertex* corners, const PixelRect& middle) {
+    const Vertex &a = corners[0], &b = corners[1], &c = corners[2];
+    const float m00 = b.x - a.x, m01 = c.x - a.x, m10 = b.y - a.y, m11 = c.y - a.y;
+    const float det = m00 * m11 - m01 * m10;
+    // The corner at (x, y) of a piece, its texture coordinates where the picture has them there.
+    auto at = [&](float x, float y) {
+        const float dx = x - a.x, dy = y - a.y;
+        const float s = (m11 * dx - m01 * dy) / det, t = (m00 * dy - m10 * dx) / det;
+        Vertex corner = a;
+        corner.x = x, corner.y = y;
+        corner.u = a.u + s * (b.u - a.u) + t * (c.u - a.u);
+        corner.v = a.v + s * (b.v - a.v) + t * (c.v - a.v);
+        return corner;
+    };
+    auto addPart = [&](const PixelRect& part, Mode mode, const PixelRect& opaque) {
+        const Vertex quad[4] = {at(part.x0, part.y0), at(part.x1, part.y0), at(part.x0, part.y1),
+                                at(part.x1, part.y1)};
+        addQuad(texture, mode, quad, true, opaque);
+    };
+    const PixelRect bounds{std::min(b.x, c.x), std::min(b.y, c.y), std::max(b.x, c.x), std::max(b.y, c.y)};
+    addPart(middle, Mode::Opaque, middle);
+    rim_.clear();
+    subtractRect(bounds, middle, rim_);
+    for (const PixelRect& part : rim_)
+        addPart(part, Mode::Alpha, {});
 }
 
 // ---- Leaving out what opaque pictures cover
