@@ -21,6 +21,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 

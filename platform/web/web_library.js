@@ -7,12 +7,12 @@ mergeInto(LibraryManager.library, {
   $PawvellaAudio: {
     context: null,
     musicGain: null,
-    music: null,        // {source, path, loop} of the track playing or waiting for its sound
+    music: null,        // {source, path} of the track playing
     musicWanted: null,  // the path the game last asked to play as music
     musicLoop: false,
     musicVolume: 1,
     decoded: {},        // path -> Promise of an AudioBuffer (null when it cannot be decoded)
-    effects: {},        // effect id -> AudioBufferSourceNode, or 'stopped' while still decoding
+    effects: {},        // effect id -> AudioBufferSourceNode, or 'decoding' while its sound decodes
     unlocked: false,
 
     ensureContext: function() {

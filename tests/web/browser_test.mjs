@@ -5,7 +5,7 @@
 // of the same moments; the sound must have started; progress must survive a reload.
 //
 //   node tests/web/browser_test.mjs --web-build build-web --desktop build/platform/desktop/pawvella
-//        --work DIR
+//        --resources build/Resources --work DIR
 //
 // Steps: a cold load with the page's own clock, for the start-up times (reported, not judged);
 // then, in a fresh browser: splash, title, level screen, phase 1 played to the end (every tool
@@ -43,11 +43,11 @@ function parseArguments(argv) {
   const options = {};
   for (let i = 0; i < argv.length; i += 2) {
     const name = argv[i].replace(/^--/, '');
-    if (!['web-build', 'desktop', 'work'].includes(name) || argv[i + 1] === undefined)
-      throw new Error(`usage: browser_test.mjs --web-build DIR --desktop PAWVELLA --work DIR (not ${argv[i]})`);
+    if (!['web-build', 'desktop', 'resources', 'work'].includes(name) || argv[i + 1] === undefined)
+      throw new Error(`usage: browser_test.mjs --web-build DIR --desktop PAWVELLA --resources DIR --work DIR (not ${argv[i]})`);
     options[name] = argv[i + 1];
   }
-  for (const needed of ['web-build', 'desktop', 'work'])
+  for (const needed of ['web-build', 'desktop', 'resources', 'work'])
     if (!options[needed]) throw new Error(`browser_test.mjs: --${needed} is missing`);
   return options;
 }
@@ -215,10 +215,47 @@ async function measureStartUp(url, webBuild) {
   }
 }
 
+// The title's settings button, then its share button once it has slid out: the picture must
+// arrive as a download (headless Chromium on Linux has no share sheet), as big as the game.
+async function checkShare(page, canvas, ratio, folder, resources, titlePicture) {
+  const downloads = path.join(folder, 'downloads');
+  fs.rmSync(downloads, { recursive: true, force: true });
+  fs.mkdirSync(downloads, { recursive: true });
+  await page.browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  // Authored points of the 768 x 1024 canvas (origin bottom-left), as window pixels, as page points.
+  const pixelsWide = canvas.pixelsWide, pixelsHigh = canvas.pixelsHigh;
+  const scale = (pixelsWide / WIDTH + pixelsHigh / HEIGHT) / 2;
+  const toPage = (x, y) => ({ x: canvas.left + x / ratio, y: canvas.top + (pixelsHigh - y) / ratio, id: 0 });
+  const tap = async (point) => {
+    await page.touch('touchStart', [point]);
+    await page.touch('touchEnd', []);
+  };
+  const settingsX = 60 * pixelsWide / WIDTH, settingsY = 981 * pixelsHigh / HEIGHT;
+  const shareWidth = decodePng(fs.readFileSync(path.join(resources, 'share.png'))).width * scale;
+  await tap(toPage(settingsX, settingsY));
+  await new Promise((resolve) => setTimeout(resolve, 1500)); // the panel slides out and wakes up
+  await tap(toPage(settingsX + 2 * (shareWidth + 15), settingsY));
+  const file = path.join(downloads, 'Image_Save.png');
+  const deadline = Date.now() + 20000;
+  while (!fs.existsSync(file) && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 100));
+  if (!fs.existsSync(file)) throw new Error('the share button gave no download of Image_Save.png');
+  await new Promise((resolve) => setTimeout(resolve, 300)); // written whole
+  const shared = decodePng(fs.readFileSync(file));
+  if (shared.width !== pixelsWide || shared.height !== pixelsHigh)
+    throw new Error(`the shared picture is ${shared.width} x ${shared.height}, not the game's ${pixelsWide} x ${pixelsHigh}`);
+  // The title as the desktop drew it, at 96 x 128 (the kitten and the title move on the page's own
+  // clock, so loosely: another screen is 40 - 60 away).
+  const likeTitle = comparePictures(shrink(shared, pixelsWide / 96), shrink(decodePng(fs.readFileSync(titlePicture)), 8),
+    PIXEL_THRESHOLD);
+  console.log(`  share: Image_Save.png downloaded, ${shared.width} x ${shared.height}, ` +
+    `${likeTitle.meanDifference.toFixed(2)} from the desktop's title`);
+  if (likeTitle.meanDifference > 15) throw new Error('the shared picture is not the title screen');
+}
+
 // A landscape window on a screen with two pixels to each CSS pixel: the canvas must keep the game's
 // portrait shape between black bars, have a pixel of its own for every screen pixel, and take a
 // touch where the player sees the button (the title's play button, as the desktop's play taps it).
-async function checkLayout(url, events, folder) {
+async function checkLayout(url, events, folder, resources) {
   const wide = 1024, high = 768, ratio = 2;
   const browser = await Browser.launch({ width: wide, height: high });
   try {
@@ -236,6 +273,9 @@ async function checkLayout(url, events, folder) {
       throw new Error('the canvas is not the portrait game between two bars');
     if (canvas.pixelsWide !== Math.round(cssWide * ratio) || canvas.pixelsHigh !== high * ratio)
       throw new Error('the canvas does not have a pixel for every pixel of the screen');
+
+    const title = events.find((e) => e.kind === 'milestone' && e.name === 'title');
+    await checkShare(page, canvas, ratio, folder, resources, path.join(folder, title.picture));
 
     const play = events.find((e) => e.kind === 'touch' && e.phase === 'began');
     const at = { x: canvas.left + play.x * canvas.width / WIDTH, y: canvas.top + play.y * canvas.height / HEIGHT, id: 0 };
@@ -344,7 +384,7 @@ async function main() {
   const { server, url } = await startServer(webBuild);
   try {
     await measureStartUp(url, webBuild);
-    await checkLayout(url, events, folder);
+    await checkLayout(url, events, folder, path.resolve(options.resources));
     await playAndReload(`${url}?clock=test&seed=${SEED}`, events, folder);
   } finally {
     server.close();
