@@ -26,9 +26,10 @@ enum class FrameResolution {
 };
 
 // What draws the frames in a window. SDL's renderer is the default: on a machine without a
-// graphics card (Mesa's llvmpipe) it is as fast as ours or faster on the game's busy screens,
-// because it leaves out the pixels opaque pictures cover (see docs/performance.md). Headless runs
-// always draw on SDL's software renderer.
+// graphics card (Mesa's llvmpipe) the two are about even on the game's busy screens (ours a
+// little faster at 768 x 1024, SDL's at 1080 x 1920, which it draws at the game's canvas size;
+// see docs/performance.md), and SDL's still draws where there is no OpenGL at all.
+// Headless runs always draw on SDL's software renderer.
 enum class WindowRenderer {
     Sdl,  // SDL's 2D renderer (OpenGL when there is one)
     Gles, // our OpenGL ES 2 renderer, as on a mobile host, in an ES 2 (or GL 2.1) context
