@@ -158,10 +158,16 @@ protected:
         if (verbose) arguments.push_back("--verbose");
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         log_ = dir_ + "/run" + std::to_string(++runs_) + ".log";
-        pid_ = spawn(arguments,
-                     {"DISPLAY=" + XServer::instance().display(), "XDG_CONFIG_HOME=" + configHome_,
-                      "XDG_PICTURES_DIR=" + dir_ + "/pictures", "LP_NUM_THREADS=2"},
-                     log_);
+        std::vector<std::string> environment{"DISPLAY=" + XServer::instance().display(),
+                                             "XDG_CONFIG_HOME=" + configHome_,
+                                             "XDG_PICTURES_DIR=" + dir_ + "/pictures", "LP_NUM_THREADS=2"};
+#ifdef __SANITIZE_ADDRESS__
+        // In a real window the X, D-Bus and font libraries keep caches for the life of the process
+        // that the leak checker reports at exit; the game's own leaks are checked by the headless
+        // runs, which load none of them.
+        environment.push_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
+#endif
+        pid_ = spawn(arguments, environment, log_);
         ASSERT_GT(pid_, 0);
         std::string found =
             xdotool("search --sync --onlyvisible --pid " + std::to_string(pid_) + " --name Pawvella");
