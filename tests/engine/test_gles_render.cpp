@@ -250,15 +250,13 @@ TEST_F(GlesRenderTest, WhatOpaquePicturesCoverIsLeftOutAndThePictureStaysTheSame
     eng::Sprite* cover = place(opaqueTexture(64, 48, 90), {0, 0});
     cover->setAnchorPoint({0, 0});
     cover->setScale(kWidth / 64.0f, kHeight / 48.0f);
-    eng::Sprite* underRim = place(opaqueTexture(20, 20, 250), {40, 40});     // under the rim: shows
-    eng::Sprite* underMiddle = place(opaqueTexture(21, 21, 10), {160, 120}); // under the middle: hidden
+    place(opaqueTexture(20, 20, 250), {40, 40});  // under the clear rim: shows
+    place(opaqueTexture(21, 21, 10), {160, 120}); // under the opaque middle: hidden
     eng::Sprite* framed = place(borderedTexture(40, 30, 4), {100, 100});
     framed->setAnchorPoint({0, 0});
     framed->setPosition(30, 30);
     framed->setScale(5); // the rim is 20 pixels wide: the picture at (40, 40) is in it
     place(opaqueTexture(10, 10, 128), {300, 220});
-    (void)underRim;
-    (void)underMiddle;
     // The layer, the four pictures and the one under the frame's middle are left out: the cover,
     // the picture under the rim, the frame and the one on top remain.
     expectSamePicture("pictures under opaque ones left out", 1.0, 0.002);

@@ -94,7 +94,7 @@ TEST_F(GameTest, EveryAutoplayMilestoneLooksTheSameOnBothRenderers) {
     ASSERT_EQ(int(pictures.size()), result.milestones);
     ASSERT_GE(result.milestones, 20);
 
-    const char* dump = std::getenv("DUMP_DIR");
+    const char* dump = std::getenv("DUMP_DIR"); // a folder to see both pictures of each milestone in
     for (size_t i = 0; i < pictures.size(); ++i) {
         const MilestonePictures& milestone = pictures[i];
         const std::string what = "milestone " + std::to_string(i + 1);
