@@ -40,6 +40,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     settings.setBool(kAdGravityBottomKey, true);
     settings.flush();
 
+    // The sound switch as the player last left it (the splash sets the music's volume by it).
+    gameState.isSoundOn = settings.getBool(kIsSoundOnKey, gameState.isSoundOn);
+
     // No design resolution: the window size is the surface size.
     demoClass::My_LanguageCodeIs(chooseGameLanguage());
 

@@ -20,6 +20,8 @@ inline constexpr const char* kMyMultiLanguageIDKey = "MyMultiLanguageID";
 inline constexpr const char* kScaleRatioKey = "Scale_Ratio";
 inline constexpr const char* kAdGravityBottomKey = "Ad_Gravity_Bottom";
 inline constexpr const char* kIsAdColonyAdAvailableKey = "isAdColonyAdAvailable";
+// The title's sound switch, kept across runs (a parent who turned the sound off expects it off).
+inline constexpr const char* kIsSoundOnKey = "IsSoundOn";
 
 // Per-nail arrays have ten entries; nails 1 to 4 (left to right) use entries 1 to 4.
 using NailInts = std::array<int, 10>;

@@ -1,5 +1,6 @@
 #include "SplashScreen.h"
 
+#include "GameState.h"
 #include "Layout.h"
 #include "SceneOf.h"
 #include "demoClass.h"
@@ -43,9 +44,10 @@ bool SplashScreen::init() {
 }
 
 void SplashScreen::RunMyScene() {
-    // At this point of a launch the sound switch is always on, so the music starts unasked.
+    // The music starts unasked; a sound switch the player left off at the last run keeps it
+    // silent, as the switch itself would.
     eng::AudioEngine& audio = eng::AudioEngine::instance();
     audio.playBackgroundMusic("MAIN SCREEN.mp3", true);
-    audio.setBackgroundMusicVolume(kTitleMusicVolume);
+    audio.setBackgroundMusicVolume(gameState.isSoundOn ? kTitleMusicVolume : 0.0f);
     eng::Director::instance().replaceScene(titleScene());
 }

@@ -402,6 +402,9 @@ void mainScreen_nail::toggleSound() {
     GameState& g = gameState;
     g.isSoundOn = !g.isSoundOn;
     eng::AudioEngine::instance().setBackgroundMusicVolume(g.isSoundOn ? 1.0f : 0.0f);
+    eng::Settings& settings = eng::Settings::instance();
+    settings.setBool(kIsSoundOnKey, g.isSoundOn);
+    settings.flush();
     showSoundState();
 }
 

@@ -153,6 +153,29 @@ TEST_F(TitleSettingsPanelTest, SoundSwitchChangesPicturesAndMusicVolumeAndAlways
     EXPECT_EQ(pictureOf(title->soundItem->getSelectedImage()), "sound-off.png");
 }
 
+TEST_F(TitleSettingsPanelTest, TheSoundSwitchIsAsItWasLeftAtTheNextStart) {
+    REQUIRE_ASSET_PACK();
+    startTitle();
+    tapStack();
+    harness().advance(1.1);
+    tapItem(title->soundItem);
+    ASSERT_FALSE(gameState.isSoundOn);
+
+    harness().relaunch();
+    harness().skipSplash();
+    EXPECT_FALSE(gameState.isSoundOn) << "off stays off";
+    EXPECT_FLOAT_EQ(eng::AudioEngine::instance().getBackgroundMusicVolume(), 0.0f) << "the music is silent";
+    title = current<mainScreen_nail>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(pictureOf(title->soundItem->getNormalImage()), "sound-off.png");
+
+    tapStack();
+    harness().advance(1.1);
+    tapItem(title->soundItem);
+    harness().relaunch();
+    EXPECT_TRUE(gameState.isSoundOn) << "and on again stays on";
+}
+
 TEST_F(TitleSettingsPanelTest, PictureThatCannotBeSavedIsNotShared) {
     // A writable directory that cannot exist: under a regular file.
     const std::string blocker = harness().writableDir() + "/not-a-directory";
