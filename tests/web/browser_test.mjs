@@ -7,8 +7,9 @@
 //   node tests/web/browser_test.mjs --web-build build-web --desktop build/platform/desktop/pawvella
 //        --resources build/Resources --work DIR
 //
-// Steps: a cold load with the page's own clock, for the start-up times (reported, not judged);
-// then, in a fresh browser: splash, title, level screen, phase 1 played to the end (every tool
+// Steps: a cold load with the page's own clock, for the start-up times (reported, not judged); a
+// landscape window on a high-density screen (the letterbox, a sharp canvas, the share button's
+// download, a tap on play); then, in a fresh browser: splash, title, level screen, phase 1 played to the end (every tool
 // dragged; the WebGL context lost and given back on the way), the level screen, the back key to
 // the title; the sound checked; the page reloaded, and phase 2 opened from the level screen,
 // which only works if the finished phase 1 was kept.
