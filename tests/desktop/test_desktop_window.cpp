@@ -216,6 +216,19 @@ protected:
         return {value("WIDTH="), value("HEIGHT=")};
     }
 
+    // The window's size once it is `expected`, or the last size seen within `patience`: a window
+    // manager takes its time to carry out a fullscreen request, more so on a busy machine.
+    std::pair<int, int> waitForWindowSize(std::pair<int, int> expected,
+                                          std::chrono::milliseconds patience = 10s) {
+        const auto until = std::chrono::steady_clock::now() + patience;
+        std::pair<int, int> size = windowSize();
+        while (size != expected && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(50ms);
+            size = windowSize();
+        }
+        return size;
+    }
+
     void resize(int width, int height) {
         xdotool("windowsize --sync " + window_ + " " + std::to_string(width) + " " + std::to_string(height));
         std::this_thread::sleep_for(300ms);
@@ -309,29 +322,27 @@ TEST_F(DesktopWindowTest, AResizedWindowShowsTheGameLetterboxedAndClicksLandOnWh
 
 TEST_F(DesktopWindowTest, F11AndAltEnterToggleFullscreenAndTheWindowIsRememberedAtTheNextStart) {
     startGame({"--size", "480x640"});
+    const std::pair<int, int> wholeScreen{XServer::kWidth, XServer::kHeight};
     key("F11");
-    std::this_thread::sleep_for(800ms);
-    EXPECT_EQ(windowSize(), std::make_pair(XServer::kWidth, XServer::kHeight))
-        << "fullscreen, no mode change";
+    EXPECT_EQ(waitForWindowSize(wholeScreen), wholeScreen) << "fullscreen, no mode change";
+    std::this_thread::sleep_for(300ms);
     clickGameAt(kPlayAcross, kPlayDown, 480, 640);
     EXPECT_TRUE(waitForLog(kLevels, 1)) << "clicks land on the fullscreen picture\n" << output();
     key("alt+Return");
-    std::this_thread::sleep_for(800ms);
-    EXPECT_EQ(windowSize(), std::make_pair(480, 640)) << "back to the window";
+    EXPECT_EQ(waitForWindowSize({480, 640}), std::make_pair(480, 640)) << "back to the window";
     resize(600, 700);
     key("F11");
-    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(waitForWindowSize(wholeScreen), wholeScreen);
+    std::this_thread::sleep_for(300ms);
     ASSERT_EQ(closeGame(), 0);
     EXPECT_NE(readText(configHome_ + "/Pawvella/desktop.conf").find("window=600x700\nfullscreen=1\n"),
               std::string::npos)
         << readText(configHome_ + "/Pawvella/desktop.conf");
 
     startGame(); // no --size: as it was left
-    std::this_thread::sleep_for(800ms);
-    EXPECT_EQ(windowSize(), std::make_pair(XServer::kWidth, XServer::kHeight));
+    EXPECT_EQ(waitForWindowSize(wholeScreen), wholeScreen);
     key("F11");
-    std::this_thread::sleep_for(800ms);
-    EXPECT_EQ(windowSize(), std::make_pair(600, 700));
+    EXPECT_EQ(waitForWindowSize({600, 700}), std::make_pair(600, 700));
     EXPECT_EQ(closeGame(), 0);
 }
 
