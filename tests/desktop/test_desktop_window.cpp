@@ -246,9 +246,13 @@ protected:
         xdotool("click --window " + window_ + " 1");
     }
 
-    void key(const std::string& name) { xdotool("key --window " + window_ + " " + name); }
+    void key(const std::string& name) {
+        xdotool("key --window " + window_ + " " + name);
+    }
 
-    std::string output() const { return readText(log_); }
+    std::string output() const {
+        return readText(log_);
+    }
     int countInLog(const std::string& text) const {
         std::string log = output();
         int n = 0;
@@ -265,7 +269,9 @@ protected:
         }
         return false;
     }
-    bool isRunning() const { return pid_ > 0 && kill(pid_, 0) == 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+    bool isRunning() const {
+        return pid_ > 0 && kill(pid_, 0) == 0 && waitpid(pid_, nullptr, WNOHANG) == 0;
+    }
 
     std::string dir_, configHome_, log_, window_;
     pid_t pid_ = -1;

@@ -242,8 +242,9 @@ static void appIcon(Canvas& c) {
     const double s = c.width(), rim = std::max(1.0, s / 32);
     pathRoundedRect(cr, rim, rim, s - 2 * rim, s - 2 * rim, s * 0.22);
     fillOutlined(cr, pal::pink, pal::pinkDeep, rim * 1.5);
-    drawFitted(cr, [](cairo_t* k) { kitten::face(k, kitten::Mouth::Happy); }, s * 0.1, s * 0.12, s * 0.8, s * 0.8,
-               10, true);
+    drawFitted(
+        cr, [](cairo_t* k) { kitten::face(k, kitten::Mouth::Happy); }, s * 0.1, s * 0.12, s * 0.8, s * 0.8,
+        10, true);
 }
 
 void addInterface(Pack& pack) {
