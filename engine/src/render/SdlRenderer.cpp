@@ -242,7 +242,11 @@ bool SdlRenderer::beginReducedFrame(Size scene) {
         width = std::min(requestedWidth_, width);
         height = std::min(requestedHeight_, height);
     }
-    if (!hasViewport() && width == int(output.width) && height == int(output.height) &&
+    // A viewport that is the whole output leaves no bars to clear: the scene can go straight on.
+    const bool viewportIsOutput =
+        !hasViewport() || (viewportX_ == 0 && viewportY_ == 0 && viewportWidth_ == int(output.width) &&
+                           viewportHeight_ == int(output.height));
+    if (viewportIsOutput && width == int(output.width) && height == int(output.height) &&
         scene.width == output.width && scene.height == output.height)
         return false;
     int targetWidth = 0, targetHeight = 0;
