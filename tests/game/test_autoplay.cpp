@@ -3,6 +3,7 @@
 #include "Autoplay.h"
 #include "GameHarness.h"
 #include "GameState.h"
+#include "HarnessFrameDriver.h"
 #include "mainScreen_nail.h"
 
 #include <cerrno>
@@ -11,28 +12,14 @@
 
 using testing_support::GameTest;
 
-namespace {
-
-class HarnessDriver : public autoplay::FrameDriver {
-public:
-    explicit HarnessDriver(testing_support::GameHarness& game) : game_(game) {}
-    bool frame() override {
-        game_.frame();
-        return true;
-    }
-
-private:
-    testing_support::GameHarness& game_;
-};
-
-} // namespace
+namespace {} // namespace
 
 TEST_F(GameTest, AutoplayFinishesTheGameFromAFreshInstall) {
     if (!std::filesystem::is_directory(testing_support::resourceDir())) GTEST_SKIP() << "no asset pack";
     for (auto [w, h] : {std::pair{768.f, 1024.f}, std::pair{1080.f, 1920.f}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
         game().relaunch(w, h);
-        HarnessDriver driver(game());
+        testing_support::HarnessFrameDriver driver(game());
         std::vector<std::string> lines;
         autoplay::Options options;
         options.say = [&](const std::string& l) { lines.push_back(l); };
@@ -55,7 +42,7 @@ TEST_F(GameTest, AutoplayReportsProgressThatCouldNotBeSaved) {
         errno = ENOSPC; // a full disk
         return -1;
     };
-    HarnessDriver driver(game());
+    testing_support::HarnessFrameDriver driver(game());
     autoplay::Result result = autoplay::playWholeGame(driver, {});
     eng::fileSystemCalls() = working;
     EXPECT_FALSE(result.ok);

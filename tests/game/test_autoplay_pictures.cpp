@@ -3,6 +3,7 @@
 #include "Autoplay.h"
 #include "EglContext.h"
 #include "GameHarness.h"
+#include "HarnessFrameDriver.h"
 #include "PictureComparison.h"
 
 #include "engine/GlesRenderer.h"
@@ -14,18 +15,6 @@
 using testing_support::GameTest;
 
 namespace {
-
-class HarnessDriver : public autoplay::FrameDriver {
-public:
-    explicit HarnessDriver(testing_support::GameHarness& game) : game_(game) {}
-    bool frame() override {
-        game_.frame();
-        return true;
-    }
-
-private:
-    testing_support::GameHarness& game_;
-};
 
 struct MilestonePictures {
     eng::RgbaImage sdl, gles;
@@ -86,7 +75,7 @@ TEST_F(GameTest, EveryAutoplayMilestoneLooksTheSameOnBothRenderers) {
     eng::Director::instance().setRenderer(
         std::make_unique<BothRenderers>(std::move(gles), std::move(sdl), pictures));
 
-    HarnessDriver driver(game());
+    testing_support::HarnessFrameDriver driver(game());
     autoplay::Options options;
     options.screenshotDir = game().writableDir() + "/milestones";
     autoplay::Result result = autoplay::playWholeGame(driver, options);

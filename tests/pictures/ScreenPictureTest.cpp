@@ -13,6 +13,7 @@
 #include "CommonPopup.h"
 #include "GameHarness.h"
 #include "GameState.h"
+#include "HarnessFrameDriver.h"
 #include "Phase2Class.h"
 #include "Phase3Class.h"
 #include "Phase4Class.h"
@@ -241,18 +242,6 @@ void dressedKitten(Player& play) {
 
 // ---- The autoplay's milestones
 
-class HarnessDriver : public autoplay::FrameDriver {
-public:
-    explicit HarnessDriver(GameHarness& game) : game_(game) {}
-    bool frame() override {
-        game_.frame();
-        return true;
-    }
-
-private:
-    GameHarness& game_;
-};
-
 // Plays the whole game with the autoplay, which saves a picture at every milestone
 // ("07-phase1-soap.png"), and compares those named in `pinned` (all of them when it is empty).
 void autoplayMilestones(Player& play, const std::vector<std::string>& pinned) {
@@ -260,7 +249,7 @@ void autoplayMilestones(Player& play, const std::vector<std::string>& pinned) {
     // With no renderer installed the autoplay's pictures are drawn on the software renderer too.
     ASSERT_EQ(eng::Director::instance().renderer(), nullptr);
     const std::string folder = play.game().writableDir() + "/milestones";
-    HarnessDriver driver(play.game());
+    testing_support::HarnessFrameDriver driver(play.game());
     std::string said;
     autoplay::Options options;
     options.screenshotDir = folder;
