@@ -1,9 +1,12 @@
 #include "WindowLayout.h"
 
+#include "engine/FileUtils.h"
+
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace desktop {
 
@@ -93,16 +96,11 @@ bool writeRememberedDesktop(const std::string& path, const RememberedDesktop& de
     if (path.empty()) return false;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream file(temporary, std::ios::trunc);
-        file << "window=" << desktop.width << 'x' << desktop.height << '\n'
-             << "fullscreen=" << (desktop.fullscreen ? 1 : 0) << '\n'
-             << "volume=" << desktop.volumePercent << '\n';
-        if (!file.flush()) return false;
-    }
-    std::filesystem::rename(temporary, path, ec);
-    return !ec;
+    std::ostringstream text;
+    text << "window=" << desktop.width << 'x' << desktop.height << '\n'
+         << "fullscreen=" << (desktop.fullscreen ? 1 : 0) << '\n'
+         << "volume=" << desktop.volumePercent << '\n';
+    return eng::writeFileAtomically(path, text.str());
 }
 
 } // namespace desktop

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -632,7 +633,9 @@ TEST_F(EngineTest, SavedPicturesKeepEveryPixelAndReplaceTheOldFile) {
     std::ofstream(path) << "an older picture";
     ASSERT_TRUE(eng::writePngRgb(path, w, h, rgb));
     EXPECT_TRUE(pngIsRgbWithoutAlpha(path));
-    EXPECT_FALSE(std::ifstream(path + ".tmp").good());
+    for (const auto& entry : std::filesystem::directory_iterator(harness().writableDir()))
+        EXPECT_EQ(entry.path().filename().string().rfind("noise.png.tmp", 0), std::string::npos)
+            << "left behind: " << entry.path();
     eng::RgbaImage image = decodeFile(path);
     ASSERT_EQ(image.width, w);
     ASSERT_EQ(image.height, h);

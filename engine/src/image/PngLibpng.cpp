@@ -1,7 +1,8 @@
 // PNG decoding and writing through libpng, for the native builds.
 #include "engine/Texture.h"
 
-#include <cerrno>
+#include "engine/FileUtils.h"
+
 #include <cstdio>
 #include <cstring>
 #include <png.h>
@@ -43,11 +44,17 @@ struct PngWriteProblem {
 
 void onPngWriteWarning(png_structp, png_const_charp) {}
 
+void appendToString(png_structp png, png_bytep data, png_size_t size) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+
+void flushNothing(png_structp) {}
+
 // Plain C-style locals only: libpng reports errors by jumping back here. zlib's fastest level and
 // the Up filter write a full-screen picture of the game (1080 x 1920, flat colours and soft
 // gradients) about three times as fast as libpng's defaults, for a file some 15% larger: the share
 // button must answer at once, and the picture is only handed to the share sheet.
-bool writeRgbRows(FILE* file, int width, int height, const uint8_t* rgb, PngWriteProblem& problem) {
+bool encodeRgb(std::string& out, int width, int height, const uint8_t* rgb, PngWriteProblem& problem) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &problem, onPngWriteError, onPngWriteWarning);
     if (!png) return false;
@@ -56,7 +63,7 @@ bool writeRgbRows(FILE* file, int width, int height, const uint8_t* rgb, PngWrit
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &out, appendToString, flushNothing);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 1);
@@ -78,22 +85,13 @@ bool writePngRgb(const std::string& path, int width, int height, const std::vect
         if (error) *error = "bad image size";
         return false;
     }
-    const std::string temporary = path + ".tmp";
-    auto fail = [&](const std::string& message) {
-        if (error) *error = message;
-        std::remove(temporary.c_str());
-        return false;
-    };
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return fail("cannot create " + temporary + ": " + std::strerror(errno));
+    std::string encoded;
     PngWriteProblem problem;
-    const bool written = writeRgbRows(file, width, height, rgb.data(), problem);
-    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-    const bool closed = std::fclose(file) == 0;
-    if (!written) return fail(problem.message);
-    if (!flushed || !closed) return fail("cannot finish writing " + temporary);
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot replace " + path);
-    return true;
+    if (!encodeRgb(encoded, width, height, rgb.data(), problem)) {
+        if (error) *error = problem.message;
+        return false;
+    }
+    return writeFileAtomically(path, encoded, error);
 }
 
 } // namespace eng

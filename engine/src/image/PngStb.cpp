@@ -2,6 +2,8 @@
 // (the browser build: the WebAssembly toolchain brings no zlib or libpng of its own).
 #include "engine/Texture.h"
 
+#include "engine/FileUtils.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -40,9 +42,8 @@ bool decodePng(const std::vector<unsigned char>& bytes, int& width, int& height,
 }
 
 namespace {
-void appendToFile(void* context, void* data, int size) {
-    auto* file = static_cast<FILE*>(context);
-    std::fwrite(data, 1, size_t(size), file);
+void appendToString(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
 }
 } // namespace
 
@@ -52,22 +53,12 @@ bool writePngRgb(const std::string& path, int width, int height, const std::vect
         if (error) *error = "bad image size";
         return false;
     }
-    const std::string temporary = path + ".tmp";
-    auto fail = [&](const std::string& message) {
-        if (error) *error = message;
-        std::remove(temporary.c_str());
+    std::string encoded;
+    if (!stbi_write_png_to_func(appendToString, &encoded, width, height, 3, rgb.data(), width * 3)) {
+        if (error) *error = "cannot encode the picture";
         return false;
-    };
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return fail("cannot create " + temporary + ": " + std::strerror(errno));
-    const bool written =
-        stbi_write_png_to_func(appendToFile, file, width, height, 3, rgb.data(), width * 3) != 0;
-    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-    const bool closed = std::fclose(file) == 0;
-    if (!written) return fail("cannot encode the picture");
-    if (!flushed || !closed) return fail("cannot finish writing " + temporary);
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot replace " + path);
-    return true;
+    }
+    return writeFileAtomically(path, encoded, error);
 }
 
 } // namespace eng
