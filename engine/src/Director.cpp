@@ -275,12 +275,7 @@ void Director::mainLoop(double dt) {
         actionManager_.update(dt, frame_);
     }
     applySceneChange();
-    if (renderer_ && !paused_) {
-        renderer_->beginFrame(clearColor_);
-        if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::identity());
-        if (overlay_) overlay_->visit(*renderer_, AffineTransform::identity());
-        renderer_->endFrame();
-    }
+    if (renderer_ && !paused_) drawScene(*renderer_);
     AutoreleasePool::instance().drain();
 }
 
@@ -297,6 +292,7 @@ void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
 void Director::drawScene(Renderer& renderer) {
     renderer.beginFrame(clearColor_);
     if (runningScene_) runningScene_->visit(renderer, AffineTransform::identity());
+    if (overlay_) overlay_->visit(renderer, AffineTransform::identity());
     renderer.endFrame();
 }
 

@@ -90,7 +90,8 @@ public:
     void setRenderer(std::unique_ptr<Renderer> renderer);
     Renderer* renderer() const { return renderer_.get(); }
     void setClearColor(Color4F color) { clearColor_ = color; }
-    // Draws the running scene into `renderer` now (used for render-to-texture).
+    // Draws one frame of what the screen shows into `renderer` now: the running scene, then the
+    // overlay.
     void drawScene(Renderer& renderer);
     // A node the host draws over every scene, in window pixels, each frame (its own notices:
     // never in render-to-texture pictures, never offered touches). Retained; null removes it.
