@@ -87,6 +87,17 @@ TEST_F(AudioDeviceTest, EffectsPlayAndStopByIdAndAFlurryNeverCutsAVoice) {
     EXPECT_TRUE(device_->isEffectPlaying(second));
 }
 
+// Nothing is heard on the dummy driver, and closing a device waits for its thread to sleep off a
+// buffer and then two more: there the buffer is short, so a headless exit hardly waits. Every
+// generated sound must still decode and play with it (see TheGeneratedSoundsDecode).
+TEST_F(AudioDeviceTest, WhereNothingIsHeardTheDeviceMixesInShortBuffers) {
+    EXPECT_EQ(device_->bufferFrames(), eng::SdlAudioBackend::kSilentBufferFrames);
+    const int sleepMs =
+        eng::SdlAudioBackend::kSilentBufferFrames * 1000 / eng::SdlAudioBackend::kFramesPerSecond;
+    EXPECT_LE(sleepMs, 2) << "the device's thread sleeps a buffer at a time";
+    EXPECT_GE(sleepMs, 1) << "a buffer that rounds to no sleep at all would make the device's thread spin";
+}
+
 TEST_F(AudioDeviceTest, LoopingMusicWithItsVolume) {
     audio().playBackgroundMusic("music.mp3", true);
     EXPECT_TRUE(device_->isMusicPlaying());

@@ -2,7 +2,8 @@
 // are decoded once, cached, and each plays on a mixer channel of its own, with enough channels
 // that a flurry of short effects never cuts off a voice line. What a sound file holds (Ogg Vorbis,
 // WAV, MP3) is read from its bytes, not from its name. Without a sound device (or on SDL's dummy
-// audio driver, headless) it runs silently.
+// audio driver, headless) it runs silently; on the dummy driver it mixes in short buffers, so that
+// closing the device (which waits for its thread's sleep) costs the exit almost nothing.
 #pragma once
 
 #include "engine/Audio.h"
@@ -14,6 +15,17 @@ namespace eng {
 
 class SdlAudioBackend : public AudioBackend {
 public:
+    // Frames mixed at a time on a device someone listens to: about 23 ms at 44.1 kHz, short enough
+    // for a tap's click to answer at once, long enough that a slow frame never starves the device.
+    static constexpr int kListeningBufferFrames = 1024;
+    // Frames mixed at a time where nothing can be heard (SDL's dummy driver): about 3 ms. Its
+    // thread sleeps one buffer's length (in whole milliseconds, so 2 ms) between mixes and twice
+    // that once told to close, and closing waits for it: with the listening buffer that was
+    // 46 - 69 ms of every headless exit. SDL_mixer decodes Ogg Vorbis effects to nothing with
+    // fewer than 128 frames, and a buffer that rounds to no sleep at all would make the thread spin.
+    static constexpr int kSilentBufferFrames = 128;
+    static constexpr int kFramesPerSecond = 44100;
+
     // Opens the default sound device with `channels` mixer channels (more are added when a burst
     // of effects needs them). With no device it logs one line and stays silent.
     static std::unique_ptr<SdlAudioBackend> create(int channels = 32);
@@ -31,6 +43,8 @@ public:
     void resumeAll() override;
 
     bool isDeviceOpen() const;
+    // The frames the device mixes at a time (0 with no device).
+    int bufferFrames() const;
     bool isMusicPlaying() const;
     bool isEffectPlaying(EffectId id) const;
     int effectsPlaying() const;

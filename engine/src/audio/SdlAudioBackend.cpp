@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -16,10 +17,17 @@ namespace eng {
 namespace {
 constexpr int kMostChannels = 128;
 constexpr int kChannelsAddedWhenFull = 16;
+
+// SDL's dummy driver takes the sound and plays it nowhere (headless runs, tests).
+bool nothingHeard() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver && std::string_view(driver) == "dummy";
+}
 } // namespace
 
 struct SdlAudioBackend::Device {
     bool open = false;
+    int bufferFrames = 0;
     Mix_Music* music = nullptr;
     std::string musicPath;
     std::unordered_map<std::string, Mix_Chunk*> effects; // decoded once, by path
@@ -74,13 +82,15 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create(int channels) {
     auto device = std::make_unique<Device>();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logf(LogLevel::Warning, "audio", "no sound device (%s); the game runs silently", SDL_GetError());
-    } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    } else if (const int frames = nothingHeard() ? kSilentBufferFrames : kListeningBufferFrames;
+               Mix_OpenAudio(kFramesPerSecond, AUDIO_S16SYS, 2, frames) != 0) {
         logf(LogLevel::Warning, "audio", "cannot open the sound device (%s); the game runs silently",
              Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
         Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3); // what cannot be loaded is reported per file later
         device->open = true;
+        device->bufferFrames = frames;
         Mix_AllocateChannels(std::clamp(channels, 1, kMostChannels));
         const char* driver = SDL_GetCurrentAudioDriver();
         logf(LogLevel::Info, "audio", "sound device open (%s driver, %d channels)", driver ? driver : "?",
@@ -94,6 +104,10 @@ SdlAudioBackend::~SdlAudioBackend() = default;
 
 bool SdlAudioBackend::isDeviceOpen() const {
     return device_->open;
+}
+
+int SdlAudioBackend::bufferFrames() const {
+    return device_->bufferFrames;
 }
 
 // ---- Music
