@@ -71,7 +71,7 @@ std::string usage() {
            "                      host can replay the same play\n"
            "  --seed N            seed the game's random choices (voices, faces) so runs repeat\n"
            "  --verbose           also log the host calls a desktop does not serve (ads, analytics,\n"
-           "                      promotion)\n"
+           "                      promotion) and when the first frame was drawn\n"
            "Mouse: one finger. Hold Ctrl while pressing for a second finger mirrored about the window\n"
            "centre (pinch and turn), or Shift for one mirrored about the press point. Escape or\n"
            "Backspace: the back key (on the title, hold it to quit). F11 or Alt+Enter: fullscreen. + and -:\n"

@@ -23,6 +23,7 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -149,7 +150,8 @@ private:
 
 class Host {
 public:
-    explicit Host(desktop::DesktopOptions options) : options_(std::move(options)) {}
+    Host(desktop::DesktopOptions options, std::chrono::steady_clock::time_point mainStarted)
+        : options_(std::move(options)), mainStarted_(mainStarted) {}
 
     // The process's exit code: 0 played and closed, 1 could not run, 2 a bad folder.
     int run() {
@@ -501,7 +503,18 @@ private:
                 if (tap.frame == frame - 1) director.queueTouches(eng::TouchPhase::Ended, {touch});
             }
             director.mainLoop(kHeadlessFrameSeconds);
+            if (frame == 1) reportFirstFrame();
         }
+    }
+
+    // For start-up measurements (--verbose): the time is also given on the steady clock, which a
+    // parent process can compare with the moment it started this one.
+    void reportFirstFrame() {
+        const auto now = std::chrono::steady_clock::now();
+        eng::logf(eng::LogLevel::Debug, kTag,
+                  "first frame drawn %.2f ms into main, at %.3f ms on the steady clock",
+                  std::chrono::duration<double, std::milli>(now - mainStarted_).count(),
+                  std::chrono::duration<double, std::milli>(now.time_since_epoch()).count());
     }
 
     // Plays the whole game by itself; in a window at the display's pace so it can be watched.
@@ -561,7 +574,7 @@ private:
             notices_->update(dt);
             if (quitRequested_) break;
             director.mainLoop(dt);
-            if (!inBackground_) ++drawn;
+            if (!inBackground_ && ++drawn == 1) reportFirstFrame();
             if (options_.frames > 0 && frame >= options_.frames) break;
             // Sleep until the next frame is due, from a fixed schedule so frames do not drift
             // below the rate; after a stall the schedule starts again from now.
@@ -671,6 +684,7 @@ private:
     }
 
     desktop::DesktopOptions options_;
+    std::chrono::steady_clock::time_point mainStarted_;
     SDL_Window* window_ = nullptr;
     eng::SdlRenderer* renderer_ = nullptr; // owned by the director
     eng::GlesRenderer* gles_ = nullptr;    // the same, with --renderer gles
@@ -696,6 +710,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
     std::optional<desktop::DesktopOptions> options = desktop::parseOptions(arguments, error);
@@ -707,5 +722,5 @@ int main(int argc, char** argv) {
         std::printf("%s", desktop::usage().c_str());
         return 0;
     }
-    return Host(std::move(*options)).run();
+    return Host(std::move(*options), started).run();
 }

@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -436,6 +438,42 @@ TEST_F(EngineTest, HeadlessRunWritesAScreenshotOfTheWindowSize) {
         EXPECT_EQ(h, window.height);
         EXPECT_EQ(bytes.at(25), 2) << "RGB without alpha";
         EXPECT_TRUE(std::filesystem::is_directory(dir + "/data")) << "the data directory is made";
+    }
+}
+
+// Start-up is measured from outside the process: with --verbose the host says once when its
+// first frame was drawn, on the same steady clock a parent process reads.
+TEST_F(EngineTest, AVerboseRunSaysOnceWhenTheFirstFrameWasDrawnOnTheParentsClock) {
+    const std::string dir = harness().writableDir();
+    auto steadyMs = [] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    const std::string marker = "first frame drawn ";
+    for (const bool verbose : {true, false}) {
+        const double before = steadyMs();
+        RunResult run = runPawvella(std::string("--headless --frames 4") + (verbose ? " --verbose" : "") +
+                                        " --data-dir '" + dir + "/data'",
+                                    dir);
+        const double after = steadyMs();
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const size_t at = run.output.find(marker);
+        if (!verbose) {
+            EXPECT_EQ(at, std::string::npos) << "only asked for: " << run.output;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(marker, at + 1), std::string::npos)
+            << "once, not every frame: " << run.output;
+        double intoMain = -1, stamp = -1;
+        ASSERT_EQ(std::sscanf(run.output.c_str() + at, "first frame drawn %lf ms into main, at %lf ms",
+                              &intoMain, &stamp),
+                  2)
+            << run.output;
+        EXPECT_GT(intoMain, 0.0);
+        EXPECT_GT(stamp, before) << "the stamp is on this process's steady clock";
+        EXPECT_LT(stamp, after) << "and before the run ended";
+        EXPECT_LT(intoMain, after - before) << "main began after the spawn";
     }
 }
 
