@@ -33,12 +33,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setHasView(true);
     installViewScaleRules();
 
-    // A squeeze the host asked for in an earlier run does not survive a restart.
+    // A squeeze the host asked for in an earlier run does not survive a restart. Written once,
+    // and only when the file does not hold these already: each write is synced to disk, and the
+    // first frame waits for it.
     eng::Settings& settings = eng::Settings::instance();
     settings.setFloat(kScaleRatioKey, 1.0f);
-    settings.flush();
     settings.setBool(kAdGravityBottomKey, true);
-    settings.flush();
+    if (settings.hasUnsavedChanges()) settings.flush();
 
     // The sound switch as the player last left it (the splash sets the music's volume by it).
     gameState.isSoundOn = settings.getBool(kIsSoundOnKey, gameState.isSoundOn);

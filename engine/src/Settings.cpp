@@ -198,22 +198,24 @@ float Settings::getFloat(const std::string& key, float fallback) {
     return fallback;
 }
 
-void Settings::setBool(const std::string& key, bool value) {
+void Settings::set(const std::string& key, Value value) {
     open();
-    values_[key] = value;
+    auto [it, added] = values_.try_emplace(key, value);
+    if (!added && it->second == value) return;
+    it->second = value;
     unsaved_ = true;
+}
+
+void Settings::setBool(const std::string& key, bool value) {
+    set(key, value);
 }
 
 void Settings::setInt(const std::string& key, int value) {
-    open();
-    values_[key] = value;
-    unsaved_ = true;
+    set(key, value);
 }
 
 void Settings::setFloat(const std::string& key, float value) {
-    open();
-    values_[key] = value;
-    unsaved_ = true;
+    set(key, value);
 }
 
 bool Settings::hasKey(const std::string& key) {

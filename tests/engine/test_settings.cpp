@@ -52,6 +52,34 @@ TEST_F(EngineTest, MissingKeysReadAsDefaultsAndFlushedValuesSurviveARestart) {
     EXPECT_FALSE(settings().hasKey("unflushed"));
 }
 
+// A flush syncs two files to disk; setting what the store already holds must not ask for one.
+TEST_F(EngineTest, OnlyAChangedValueLeavesSomethingUnsaved) {
+    settings().setInt("Completlevel", 3);
+    settings().setBool("Ad_Gravity_Bottom", true);
+    settings().setFloat("Scale_Ratio", 1.0f);
+    ASSERT_TRUE(settings().flush());
+    reopen();
+    const struct {
+        const char* what;
+        void (*set)();
+        bool unsaved;
+    } cases[] = {
+        {"the same int", [] { settings().setInt("Completlevel", 3); }, false},
+        {"the same bool", [] { settings().setBool("Ad_Gravity_Bottom", true); }, false},
+        {"the same float", [] { settings().setFloat("Scale_Ratio", 1.0f); }, false},
+        {"another int", [] { settings().setInt("Completlevel", 4); }, true},
+        {"another bool", [] { settings().setBool("Ad_Gravity_Bottom", false); }, true},
+        {"another float", [] { settings().setFloat("Scale_Ratio", 0.9f); }, true},
+        {"the same number as another type", [] { settings().setFloat("Completlevel", 3.0f); }, true},
+        {"a new key", [] { settings().setBool("IsLocalAppLanguage", false); }, true},
+    };
+    for (const auto& c : cases) {
+        c.set();
+        EXPECT_EQ(settings().hasUnsavedChanges(), c.unsaved) << c.what;
+        reopen();
+    }
+}
+
 TEST_F(EngineTest, EachStoredEntryIsReadOnItsOwn) {
     struct Case {
         const char* entry; // stored for "Completlevel", beside a good "IsLocalAppLanguage"

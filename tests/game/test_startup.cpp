@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <thread>
+#include <unistd.h>
 
 using eng::Settings;
 using eng::Vec2;
@@ -28,6 +29,27 @@ TEST_F(GameTest, LaunchWritesTheViewScalingSettingsToDisk) {
     EXPECT_TRUE(Settings::instance().getBool(kAdGravityBottomKey));
     EXPECT_NE(AppDelegate::instance(), nullptr);
     EXPECT_TRUE(eng::Director::instance().hasView());
+}
+
+// Every settings write is synced to disk before the first frame can be drawn: a launch writes
+// only when the stored values are not the launch values already.
+TEST_F(GameTest, ALaunchWritesSettingsOnceAndNotAtAllWhenTheyAreAlreadyStored) {
+    static int syncs = 0;
+    const eng::FileSystemCalls working = eng::fileSystemCalls();
+    eng::fileSystemCalls().fsync = [](int fd) {
+        ++syncs;
+        return ::fsync(fd);
+    };
+    game().launch();
+    const int freshInstall = syncs;
+    syncs = 0;
+    game().relaunch();
+    const int secondRun = syncs;
+    eng::fileSystemCalls() = working;
+    EXPECT_GT(freshInstall, 0) << "a fresh install writes the launch values";
+    EXPECT_LE(freshInstall, 6) << "once: the file and its backup, each synced with its folder";
+    EXPECT_EQ(secondRun, 0) << "nothing changed, nothing written";
+    EXPECT_TRUE(game().runningSceneHas<SplashScreen>());
 }
 
 TEST_F(GameTest, ANewProcessStartsFromLaunchValuesNotLastRunsScale) {

@@ -33,6 +33,7 @@ public:
     bool getBool(const std::string& key, bool fallback = false);
     int getInt(const std::string& key, int fallback = 0);
     float getFloat(const std::string& key, float fallback = 0.0f);
+    // Setting a value the store already holds (of the same type) leaves nothing unsaved.
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int value);
     void setFloat(const std::string& key, float value);
@@ -57,6 +58,7 @@ private:
     // Reads the file once the writable directory is known; false while it is not.
     bool open();
     bool writeFile();
+    void set(const std::string& key, Value value);
 
     std::string openedPath_; // the file the values were read from; empty until then
     std::map<std::string, Value> values_;
