@@ -14,6 +14,9 @@
 #include "engine/SdlRenderer.h"
 
 #include <SDL.h>
+#ifdef PAWVELLA_BENCH_SPNG
+#include <spng.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +24,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <spawn.h>
 #include <sstream>
@@ -144,6 +148,61 @@ void comparePaired(const char* size, const std::string& logFile) {
                 verdict(first < kFirstFrameMs));
 }
 
+// The pack's pictures a player waits for: the splash, then the biggest ones.
+constexpr const char* kDecodedPictures[] = {"Splash_ipad_Potrait@Normal.png", "bg_mainscreen.png",
+                                            "Phase4_bg.png", "tibbet.png"};
+constexpr int kDecodes = 15;
+
+#ifdef PAWVELLA_BENCH_SPNG
+// The same decode through libspng, for the comparison: RGBA with 8 bits a channel, palette
+// transparency applied, as ours gives.
+bool decodeWithSpng(const std::vector<unsigned char>& bytes, std::vector<uint8_t>& rgba) {
+    spng_ctx* context = spng_ctx_new(0);
+    if (!context) return false;
+    size_t size = 0;
+    const bool decoded = spng_set_png_buffer(context, bytes.data(), bytes.size()) == 0 &&
+                         spng_decoded_image_size(context, SPNG_FMT_RGBA8, &size) == 0 &&
+                         (rgba.resize(size), true) &&
+                         spng_decode_image(context, rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) == 0;
+    spng_ctx_free(context);
+    return decoded;
+}
+#endif
+
+template <typename Decode> double medianDecodeMs(Decode decode) {
+    std::vector<double> times;
+    for (int i = 0; i < kDecodes; ++i) {
+        const Clock::time_point start = Clock::now();
+        if (!decode()) return -1;
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return median(times);
+}
+
+void timeDecoding() {
+    std::printf("\ndecoding to RGBA, median of %d, ms: ours (libpng)%s\n", kDecodes,
+#ifdef PAWVELLA_BENCH_SPNG
+                ", libspng"
+#else
+                " (libspng not installed: no comparison)"
+#endif
+    );
+    for (const char* name : kDecodedPictures) {
+        std::ifstream file(std::string(PAWVELLA_RESOURCE_DIR) + "/" + name, std::ios::binary);
+        const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
+        int width = 0, height = 0;
+        std::vector<uint8_t> ours;
+        const double libpng = medianDecodeMs([&] { return eng::decodePng(bytes, width, height, ours); });
+        std::printf("%-32s %4dx%-5d %6.2f", name, width, height, libpng);
+#ifdef PAWVELLA_BENCH_SPNG
+        std::vector<uint8_t> theirs;
+        const double spng = medianDecodeMs([&] { return decodeWithSpng(bytes, theirs); });
+        std::printf(" %6.2f%s", spng, theirs == ours ? "" : "  (different pixels!)");
+#endif
+        std::printf("\n");
+    }
+}
+
 // The host's start-up steps, each timed, at `width` × `height`.
 void timeStepsInProcess(int width, int height, const std::string& dataDir) {
     auto lap = [last = Clock::now()]() mutable {
@@ -200,6 +259,7 @@ int main() {
         timeStepsInProcess(w, h, data.string() + "/");
     }
     fs::remove_all(data);
+    timeDecoding();
     return 0;
 #endif
 }
