@@ -9,12 +9,15 @@
 #include <nlohmann/json.hpp>
 #include <png.h>
 #include <tinyxml2.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -49,6 +52,39 @@ PictureSize decodePng(const fs::path& path) {
     size.height = image.height;
     png_image_free(&image);
     return size;
+}
+
+// How the rows of a PNG file were written: the filter byte of each row, or nothing if the file
+// is interlaced, not 8 bits a channel, or does not inflate to whole rows.
+std::optional<std::vector<int>> rowFilters(const std::string& png) {
+    auto u32 = [&](std::size_t at) {
+        return std::uint32_t(static_cast<unsigned char>(png[at])) << 24 |
+               std::uint32_t(static_cast<unsigned char>(png[at + 1])) << 16 |
+               std::uint32_t(static_cast<unsigned char>(png[at + 2])) << 8 |
+               std::uint32_t(static_cast<unsigned char>(png[at + 3]));
+    };
+    if (png.size() < 33 || png.compare(12, 4, "IHDR") != 0) return std::nullopt;
+    const std::uint32_t width = u32(16), height = u32(20);
+    const int depth = png[24], colour = png[25], interlace = png[28];
+    const int channels = colour == 2 ? 3 : colour == 6 ? 4 : colour == 4 ? 2 : 1;
+    if (depth != 8 || interlace != 0) return std::nullopt;
+    std::string compressed;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::uint32_t length = u32(at);
+        if (png.compare(at + 4, 4, "IDAT") == 0) compressed += png.substr(at + 8, length);
+        at += 12 + std::size_t(length);
+    }
+    const std::size_t rowBytes = 1 + std::size_t(width) * std::size_t(channels);
+    std::vector<unsigned char> rows(rowBytes * height);
+    uLongf inflated = uLongf(rows.size());
+    if (uncompress(rows.data(), &inflated, reinterpret_cast<const Bytef*>(compressed.data()),
+                   uLong(compressed.size())) != Z_OK ||
+        inflated != rows.size())
+        return std::nullopt;
+    std::vector<int> filters;
+    for (std::uint32_t y = 0; y < height; ++y)
+        filters.push_back(rows[y * rowBytes]);
+    return filters;
 }
 
 // Seconds of sound in an Ogg Vorbis or WAV file, or a negative number if it is neither.
@@ -515,3 +551,20 @@ TEST(ToolPictures, TheCuttersJawsAndTheBrushTipAreDrawnOnTheirProbes) {
 }
 
 } // namespace
+
+// The game decodes the splash before its first frame and each screen's pictures at a cold change
+// of screen: unfiltered rows decode in about half the time of Paeth-filtered ones (and on these
+// flat-coloured pictures make smaller files). A writer that filters again would slow every start.
+TEST(AssetPack, EveryPictureIsWrittenWithUnfilteredRows) {
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(resources)) {
+        if (entry.path().extension() != ".png") continue;
+        ++pictures;
+        const std::optional<std::vector<int>> filters = rowFilters(readFile(entry.path()));
+        ASSERT_TRUE(filters) << entry.path() << ": not 8-bit, interlaced or damaged";
+        const auto filtered = std::find_if(filters->begin(), filters->end(), [](int f) { return f != 0; });
+        EXPECT_EQ(filtered, filters->end())
+            << entry.path() << ": row " << (filtered - filters->begin()) << " has filter " << *filtered;
+    }
+    EXPECT_GT(pictures, 0) << "no pictures in " << resources;
+}
