@@ -3,9 +3,9 @@
 #include "GameState.h"
 #include "GoogleAnalytics.h"
 #include "HostBridge.h"
+#include "ScenePictures.h"
 #include "Language.h"
 #include "SplashScreen.h"
-#include "ViewScaling.h"
 #include "demoClass.h"
 
 #include "engine/Audio.h"
@@ -31,7 +31,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     eng::Director& director = eng::Director::instance();
     director.setHasView(true);
-    installViewScaleRules();
+    installGameSceneRules();
 
     // A squeeze the host asked for in an earlier run does not survive a restart. Written once,
     // and only when the file does not hold these already: each write is synced to disk, and the

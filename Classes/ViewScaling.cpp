@@ -85,11 +85,6 @@ void ViewScaleRules::onSceneBecomingCurrent(eng::Scene* scene, eng::Scene* previ
     }
 }
 
-void installViewScaleRules() {
-    static ViewScaleRules rules;
-    eng::Director::instance().setSceneRules(&rules);
-}
-
 void receiveHostViewScale(std::string_view text) {
     const std::optional<int> value = leadingInteger(text);
     if (!value) {

@@ -16,9 +16,6 @@ public:
     void onSceneBecomingCurrent(eng::Scene* scene, eng::Scene* previous) override;
 };
 
-// Puts the game's scene rules on the director (once per director).
-void installViewScaleRules();
-
 // The host's "ScaleMyView" callback: the text is the height the game may use, in percent minus
 // one ("89" lets the game use 90 %). A text without leading digits is ignored with a log line.
 void receiveHostViewScale(std::string_view text);

@@ -151,10 +151,14 @@ bool levelScreen::init() {
     return true;
 }
 
-void levelScreen::unlockLevels() {
+int levelScreen::nextPhaseToPlay() {
     // Compared unsigned: a damaged negative count opens no more than a fresh install.
     const auto finished = unsigned(eng::Settings::instance().getInt(kCompletlevelKey));
-    const int reacting = finished <= 3 ? int(finished) + 1 : 1;
+    return finished <= 3 ? int(finished) + 1 : 1;
+}
+
+void levelScreen::unlockLevels() {
+    const int reacting = nextPhaseToPlay();
     for (int phase = 1; phase <= 4; ++phase) {
         const bool unlocked = phase <= reacting;
         if (unlocked) *phaseFlag(phase) = true; // raised once, kept for the process

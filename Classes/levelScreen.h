@@ -29,6 +29,10 @@ public:
     void Phase3_Redirection();
     void Phase4_Redirection();
 
+    // The phase the game leads the player to now: the one after the last finished (phase 1
+    // again once all are done). The others that are open react too, but this is the likely tap.
+    static int nextPhaseToPlay();
+
     void onTouchesBegan(const eng::TouchSet& touches) override;
     void onBackKey() override;
 

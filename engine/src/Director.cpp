@@ -2,6 +2,7 @@
 
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/Texture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,6 +122,7 @@ void Director::applySceneChange() {
         runningScene_ = next;
         next->onEnter();
         popRequested_ = false;
+        sceneChanged_ = true;
         return;
     }
     if (popRequested_) {
@@ -134,6 +136,7 @@ void Director::applySceneChange() {
         if (sceneRules_) sceneRules_->onSceneBecomingCurrent(next, nullptr);
         runningScene_ = next;
         next->onEnter();
+        sceneChanged_ = true;
     }
 }
 
@@ -277,6 +280,13 @@ void Director::mainLoop(double dt) {
     applySceneChange();
     if (renderer_ && !paused_) drawScene(*renderer_);
     AutoreleasePool::instance().drain();
+    if (sceneChanged_) {
+        sceneChanged_ = false;
+        if (sceneRules_ && runningScene_) sceneRules_->onSceneChangeDone(runningScene_);
+    } else if (renderer_ && !paused_) {
+        // Frames without a change of scene get the pictures expected next ready, one a frame.
+        TextureCache::instance().preloadNext(*renderer_);
+    }
 }
 
 void Director::setOverlay(Node* overlay) {

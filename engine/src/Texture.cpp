@@ -2,10 +2,12 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace eng {
 
@@ -44,6 +46,7 @@ Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<uint8_
     texture->pixels_ = std::move(rgba);
     texture->pixels_.resize(size_t(width) * size_t(height) * 4);
     texture->decoded_ = true;
+    texture->opacityKnown_ = true;
     texture->opaque_ = allOpaque(texture->pixels_);
     texture->name_ = std::move(name);
     texture->autorelease();
@@ -64,13 +67,24 @@ const std::vector<uint8_t>& Texture2D::pixels() {
             logf(LogLevel::Error, "texture", "cannot decode picture %s", name_.c_str());
             std::vector<uint8_t>().swap(pixels_);
         }
-        opaque_ = allOpaque(pixels_);
+        if (!opacityKnown_) {
+            opacityKnown_ = true;
+            opaque_ = allOpaque(pixels_);
+        }
     }
     return pixels_;
 }
 
+bool Texture2D::releasePixelsKeptInFile() {
+    if (path_.empty() || !holdsPixels()) return false;
+    opaqueCore(); // worked out from these pixels, before they go
+    std::vector<uint8_t>().swap(pixels_);
+    decoded_ = false;
+    return true;
+}
+
 bool Texture2D::isOpaque() {
-    pixels();
+    if (!opacityKnown_) pixels();
     return opaque_;
 }
 
@@ -145,11 +159,17 @@ TextureCache& TextureCache::instance() {
 }
 
 void TextureCache::reset() {
-    instance().textures_.clear();
-    instance().reportedMissing_.clear();
+    TextureCache& cache = instance();
+    cache.textures_.clear();
+    cache.reportedMissing_.clear();
+    cache.recorded_.clear();
+    cache.recording_ = nullptr;
+    cache.recordingSeen_.clear();
+    cache.preloadQueue_.clear();
 }
 
 Texture2D* TextureCache::addImage(const std::string& filename) {
+    if (recording_ && recordingSeen_.insert(filename).second) recording_->push_back(filename);
     if (auto it = textures_.find(filename); it != textures_.end()) return it->second.get();
     std::string path = FileUtils::instance().fullPathForFilename(filename);
     if (path.empty()) {
@@ -187,6 +207,62 @@ Texture2D* TextureCache::textureForKey(const std::string& filename) const {
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    preloadQueue_.clear();
+}
+
+size_t TextureCache::removeUnusedTextures(const std::vector<std::string>& keep) {
+    const std::unordered_set<std::string> kept(keep.begin(), keep.end());
+    size_t removed = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->referenceCount() == 1 && !kept.count(it->first)) {
+            it = textures_.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    std::erase_if(preloadQueue_, [this](const std::string& file) { return !textures_.count(file); });
+    return removed;
+}
+
+size_t TextureCache::bytesOfPixelsHeld() const {
+    size_t bytes = 0;
+    for (const auto& [name, texture] : textures_)
+        if (texture->holdsPixels()) bytes += texture->pixels_.size();
+    return bytes;
+}
+
+void TextureCache::beginRecording(const std::string& key) {
+    recording_ = &recorded_[key];
+    recording_->clear();
+    recordingSeen_.clear();
+}
+
+const std::vector<std::string>& TextureCache::recordedPictures(const std::string& key) const {
+    static const std::vector<std::string> none;
+    auto it = recorded_.find(key);
+    return it == recorded_.end() ? none : it->second;
+}
+
+void TextureCache::preload(const std::vector<std::string>& files) {
+    preloadQueue_.clear();
+    std::vector<std::string>* recording = std::exchange(recording_, nullptr); // not asked for by a screen
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        Texture2D* texture = addImage(*file);
+        if (texture && !texture->hasRendererData()) preloadQueue_.push_back(*file);
+    }
+    recording_ = recording;
+}
+
+bool TextureCache::preloadNext(Renderer& renderer) {
+    while (!preloadQueue_.empty()) {
+        Texture2D* texture = textureForKey(preloadQueue_.back());
+        preloadQueue_.pop_back();
+        if (!texture || texture->hasRendererData()) continue;
+        renderer.prepareTexture(texture);
+        return true;
+    }
+    return false;
 }
 
 void TextureCache::releaseAllRendererData() {

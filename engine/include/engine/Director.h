@@ -1,7 +1,9 @@
 // Director: runs the scenes and the frame. A frame, in order: deliver queued input and queued
 // calls; run scheduled calls and per-frame updates; step the actions; make a requested scene
 // change take effect (the old scene ends with all its actions and scheduled calls); draw; drain
-// the autorelease pool. Hosts and tests drive frames with `mainLoop(dt)`.
+// the autorelease pool; then either tell the scene rules that a change is done or, in a frame
+// without one, get one picture the game expects next ready (TextureCache::preload). Hosts and
+// tests drive frames with `mainLoop(dt)`.
 #pragma once
 
 #include "engine/ActionManager.h"
@@ -27,6 +29,9 @@ public:
     virtual void onSceneCreated(Scene*) {}
     // `previous` is the scene that was current (null for the first scene).
     virtual void onSceneBecomingCurrent(Scene* /*scene*/, Scene* /*previous*/) {}
+    // At the end of the frame in which `current` took over: the scene before it has been drawn
+    // for the last time and let go, so what only it used can be freed now.
+    virtual void onSceneChangeDone(Scene* /*current*/) {}
 };
 
 struct HostTouch {
@@ -124,6 +129,7 @@ private:
     std::vector<Scene*> sceneStack_; // retained, includes runningScene_ at the back
     bool nextIsPush_ = false;
     bool popRequested_ = false;
+    bool sceneChanged_ = false; // in this frame, for SceneRules::onSceneChangeDone
     bool paused_ = false;
     uint64_t frame_ = 0;
     double totalTime_ = 0;

@@ -54,6 +54,7 @@ public:
     void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, BlendMode blend) override;
     void endFrame() override;
     Size outputSize() const override;
+    void prepareTexture(Texture2D* texture) override;
 
     // The scene's picture on the current framebuffer: the viewport's rectangle, or the whole
     // output. Empty, with a log line, when it cannot be read.

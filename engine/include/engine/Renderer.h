@@ -32,6 +32,9 @@ public:
     virtual void endFrame() = 0;
     // Size of the drawing surface in pixels.
     virtual Size outputSize() const = 0;
+    // Decodes and uploads `texture` now, between frames, so that drawing it later costs neither.
+    // A renderer that keeps nothing of its own for a picture does nothing.
+    virtual void prepareTexture(Texture2D* /*texture*/) {}
 
     // Draws `node` (with the transform of its parents, as on screen) into an off-screen target of
     // `width` × `height` pixels and reads it back (the share picture). An empty image, with

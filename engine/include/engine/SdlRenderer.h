@@ -38,6 +38,7 @@ public:
     void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, BlendMode blend) override;
     void endFrame() override;
     Size outputSize() const override;
+    void prepareTexture(Texture2D* texture) override;
 
     // What is on the surface now. Headless this is always the last frame drawn; a window's
     // picture is only readable between drawing and presenting, so for a window turn on

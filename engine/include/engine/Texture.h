@@ -1,6 +1,8 @@
 // Textures: pictures loaded from PNG files. The size is read from the file header at once; the
 // pixels are decoded when something first needs them (drawing), so logic-only runs stay fast.
-// Each renderer may keep its own copy of the pixels on the texture through `rendererData`.
+// Each renderer may keep its own copy of the pixels on the texture through `rendererData`; once it
+// has, a picture read from a file can let its own copy go and read the file again if it is ever
+// needed (a renderer that lost its graphics context uploads it anew).
 #pragma once
 
 #include "engine/Ref.h"
@@ -32,8 +34,17 @@ public:
     int pixelsHigh() const { return height_; }
     Size getContentSize() const { return {float(width_), float(height_)}; }
     const std::string& name() const { return name_; }
-    // RGBA, 4 bytes per pixel, top row first; decoded on first use. Empty if the file is bad.
+    // RGBA, 4 bytes per pixel, top row first; decoded on first use (and again after
+    // releasePixelsKeptInFile). Empty if the file is bad.
     const std::vector<uint8_t>& pixels();
+    // Frees the decoded pixels of a picture read from a file, once its opacity and opaque core
+    // are known, so that what a renderer has uploaded is the only live copy. Pictures made in
+    // memory keep theirs: there is nothing to read them again from. True if they were freed.
+    bool releasePixelsKeptInFile();
+    // Whether the decoded pixels are in memory now.
+    bool holdsPixels() const { return decoded_ && !pixels_.empty(); }
+    // Whether the picture can be read again from a file.
+    bool isFromFile() const { return !path_.empty(); }
     // Every pixel fully opaque (decodes the picture if needed): drawn at full opacity it can
     // simply replace what is under it, which a rasteriser without a GPU does much faster.
     bool isOpaque();
@@ -62,7 +73,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool decoded_ = false;
-    bool opaque_ = false; // known once decoded
+    bool opacityKnown_ = false;
+    bool opaque_ = false;
     bool coreKnown_ = false;
     TexelRect opaqueCore_;
     std::vector<uint8_t> pixels_;
@@ -74,6 +86,8 @@ private:
     std::vector<RendererData> rendererData_;
 };
 
+class Renderer;
+
 class TextureCache {
 public:
     static TextureCache& instance();
@@ -84,13 +98,37 @@ public:
     Texture2D* addImage(const std::string& filename);
     Texture2D* textureForKey(const std::string& filename) const;
     void removeAllTextures();
+    // Drops every picture nothing but the cache holds (no node shows it, no action or particle
+    // system will), except those named in `keep`; what renderers uploaded for them goes with
+    // them. Returns how many were dropped.
+    size_t removeUnusedTextures(const std::vector<std::string>& keep = {});
     // Drops every renderer resource (after the graphics context was lost); pictures reload lazily.
     void releaseAllRendererData();
     size_t size() const { return textures_.size(); }
+    // Pictures whose decoded pixels are in memory, and their bytes.
+    size_t bytesOfPixelsHeld() const;
+
+    // Remembers every picture asked for from now on under `key` (the pictures one screen shows),
+    // in place of what was remembered under it before, until the next call names another key.
+    void beginRecording(const std::string& key);
+    // What was asked for under `key` the last time (empty if never).
+    const std::vector<std::string>& recordedPictures(const std::string& key) const;
+
+    // Pictures expected on screen soon, in place of any list given before: preloadNext readies
+    // one at a time, between frames, so that the screen showing them draws its first frame
+    // without decoding or uploading. Pictures already uploaded are skipped.
+    void preload(const std::vector<std::string>& files);
+    // Readies the next queued picture on `renderer`; false when none was waiting.
+    bool preloadNext(Renderer& renderer);
+    size_t preloadsWaiting() const { return preloadQueue_.size(); }
 
 private:
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     std::unordered_set<std::string> reportedMissing_; // each missing picture is logged once
+    std::unordered_map<std::string, std::vector<std::string>> recorded_;
+    std::vector<std::string>* recording_ = nullptr; // into recorded_
+    std::unordered_set<std::string> recordingSeen_;
+    std::vector<std::string> preloadQueue_; // the next one last
 };
 
 // The largest picture side read from a file: well above any picture a game ships or a screen

@@ -309,6 +309,9 @@ unsigned GlesRenderer::textureFor(Texture2D* texture) {
         glDeleteTextures(1, &name);
         return 0;
     }
+    // The graphics memory holds the picture now; a context made after this one was lost uploads
+    // it again from its file.
+    texture->releasePixelsKeptInFile();
     if (uploaded) { // made in a context that is gone: its name means nothing now
         uploaded->name = name;
         uploaded->generation = generation_;
@@ -322,6 +325,10 @@ unsigned GlesRenderer::textureFor(Texture2D* texture) {
     });
     uploaded_.insert(texture);
     return name;
+}
+
+void GlesRenderer::prepareTexture(Texture2D* texture) {
+    if (texture && ready_) textureFor(texture);
 }
 
 // ---- Frame

@@ -189,7 +189,14 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         SDL_DestroyTexture(static_cast<SDL_Texture*>(uploaded));
     });
     uploaded_.insert(texture);
+    // SDL holds the picture now; ours is read again from its file should SDL ever need it anew.
+    argb = {};
+    texture->releasePixelsKeptInFile();
     return sdlTexture;
+}
+
+void SdlRenderer::prepareTexture(Texture2D* texture) {
+    if (texture) textureFor(texture);
 }
 
 // ---- Frame
