@@ -3,8 +3,8 @@
 #include "GameState.h"
 #include "GoogleAnalytics.h"
 #include "HostBridge.h"
-#include "ScenePictures.h"
 #include "Language.h"
+#include "ScenePictures.h"
 #include "SplashScreen.h"
 #include "demoClass.h"
 

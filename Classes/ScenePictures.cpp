@@ -46,8 +46,8 @@ std::string likelyNextScreen(eng::Scene* scene) {
 void GameSceneRules::onSceneChangeDone(eng::Scene* current) {
     eng::TextureCache& cache = eng::TextureCache::instance();
     const std::string next = likelyNextScreen(current);
-    const std::vector<std::string> nextPictures = next.empty() ? std::vector<std::string>{}
-                                                                : cache.recordedPictures(next);
+    const std::vector<std::string> nextPictures =
+        next.empty() ? std::vector<std::string>{} : cache.recordedPictures(next);
     cache.removeUnusedTextures(nextPictures);
     cache.preload(nextPictures);
 }

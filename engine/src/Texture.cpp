@@ -75,12 +75,11 @@ const std::vector<uint8_t>& Texture2D::pixels() {
     return pixels_;
 }
 
-bool Texture2D::releasePixelsKeptInFile() {
-    if (path_.empty() || !holdsPixels()) return false;
-    opaqueCore(); // worked out from these pixels, before they go
-    std::vector<uint8_t>().swap(pixels_);
+std::vector<uint8_t> Texture2D::pixelsToUpload() {
+    opaqueCore(); // decodes, and works out what the renderers ask of the pixels later
+    if (path_.empty() || !holdsPixels()) return pixels_;
     decoded_ = false;
-    return true;
+    return std::exchange(pixels_, {});
 }
 
 bool Texture2D::isOpaque() {

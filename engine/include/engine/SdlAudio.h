@@ -1,5 +1,7 @@
 // The sound device: an AudioBackend on SDL2_mixer. Music streams from its file and loops; effects
-// are decoded once, cached, and each plays on a mixer channel of its own, with enough channels
+// are decoded when first played and kept while the decoded ones fit a budget (beyond it, those
+// played longest ago and not playing now are freed, and decoded again if played again); each
+// plays on a mixer channel of its own, with enough channels
 // that a flurry of short effects never cuts off a voice line. What a sound file holds (Ogg Vorbis,
 // WAV, MP3) is read from its bytes, not from its name. Without a sound device (or on SDL's dummy
 // audio driver, headless) it runs silently; on the dummy driver it mixes in short buffers, so that
@@ -49,8 +51,12 @@ public:
     bool isEffectPlaying(EffectId id) const;
     int effectsPlaying() const;
     int channelCount() const;
-    // Decoded effects kept for the next time they play.
+    // Decoded effects kept for the next time they play, and their bytes.
     size_t cachedEffectCount() const;
+    size_t cachedEffectBytes() const;
+    // About 12 seconds of 44.1 kHz stereo: every short click and the last few voice lines.
+    static constexpr size_t kDecodedEffectBudget = size_t(2) << 20;
+    void setDecodedEffectBudget(size_t bytes);
 
 private:
     struct Device;

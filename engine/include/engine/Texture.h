@@ -35,12 +35,14 @@ public:
     Size getContentSize() const { return {float(width_), float(height_)}; }
     const std::string& name() const { return name_; }
     // RGBA, 4 bytes per pixel, top row first; decoded on first use (and again after
-    // releasePixelsKeptInFile). Empty if the file is bad.
+    // pixelsToUpload took them). Empty if the file is bad.
     const std::vector<uint8_t>& pixels();
-    // Frees the decoded pixels of a picture read from a file, once its opacity and opaque core
-    // are known, so that what a renderer has uploaded is the only live copy. Pictures made in
-    // memory keep theirs: there is nothing to read them again from. True if they were freed.
-    bool releasePixelsKeptInFile();
+    // The pixels for a renderer to upload, its to change as it likes (reorder, premultiply). A
+    // picture read from a file hands over its own and keeps none, so that what the renderer
+    // uploads is the only live copy; pixels() reads the file again should they be needed. A
+    // picture made in memory hands a copy: there is nothing to read it again from. Opacity and
+    // the opaque core are worked out first. Empty if the file is bad.
+    std::vector<uint8_t> pixelsToUpload();
     // Whether the decoded pixels are in memory now.
     bool holdsPixels() const { return decoded_ && !pixels_.empty(); }
     // Whether the picture can be read again from a file.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -30,17 +31,24 @@ struct SdlAudioBackend::Device {
     int bufferFrames = 0;
     Mix_Music* music = nullptr;
     std::string musicPath;
-    std::unordered_map<std::string, Mix_Chunk*> effects; // decoded once, by path
-    std::vector<EffectId> channelOwner;                  // which effect each channel plays
-    std::set<std::string> reported;                      // files already logged as unplayable
+    struct Decoded {
+        Mix_Chunk* chunk;
+        uint64_t lastPlayed; // in plays counted by `plays`
+    };
+    std::unordered_map<std::string, Decoded> effects; // by path, kept while within the budget
+    uint64_t plays = 0;
+    size_t decodedBytes = 0;
+    size_t budgetBytes = SdlAudioBackend::kDecodedEffectBudget;
+    std::vector<EffectId> channelOwner; // which effect each channel plays
+    std::set<std::string> reported;     // files already logged as unplayable
 
     ~Device() {
         if (!open) return;
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         if (music) Mix_FreeMusic(music);
-        for (auto& [path, chunk] : effects)
-            Mix_FreeChunk(chunk);
+        for (auto& [path, decoded] : effects)
+            Mix_FreeChunk(decoded.chunk);
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -53,7 +61,10 @@ struct SdlAudioBackend::Device {
     }
 
     Mix_Chunk* effect(const std::string& file, const std::string& path) {
-        if (auto it = effects.find(path); it != effects.end()) return it->second;
+        if (auto it = effects.find(path); it != effects.end()) {
+            it->second.lastPlayed = ++plays;
+            return it->second.chunk;
+        }
         if (reported.count(file)) return nullptr;
         // Mix_LoadWAV_RW looks at the bytes to tell Ogg from WAV from MP3, whatever the name says.
         SDL_RWops* source = SDL_RWFromFile(path.c_str(), "rb");
@@ -62,8 +73,33 @@ struct SdlAudioBackend::Device {
             reportOnce(file, "not a sound this device can decode");
             return nullptr;
         }
-        effects.emplace(path, chunk);
+        effects.emplace(path, Decoded{chunk, ++plays});
+        decodedBytes += chunk->alen;
+        keepWithinBudget(chunk);
         return chunk;
+    }
+
+    bool isPlaying(const Mix_Chunk* chunk) const {
+        for (int channel = 0, channels = Mix_AllocateChannels(-1); channel < channels; ++channel)
+            if (Mix_Playing(channel) && Mix_GetChunk(channel) == chunk) return true;
+        return false;
+    }
+
+    // Frees the effects played longest ago until the decoded ones fit the budget; one that is
+    // playing (or paused), and `wanted`, are kept whatever they cost.
+    void keepWithinBudget(const Mix_Chunk* wanted) {
+        while (decodedBytes > budgetBytes) {
+            auto oldest = effects.end();
+            for (auto it = effects.begin(); it != effects.end(); ++it)
+                if (it->second.chunk != wanted &&
+                    (oldest == effects.end() || it->second.lastPlayed < oldest->second.lastPlayed) &&
+                    !isPlaying(it->second.chunk))
+                    oldest = it;
+            if (oldest == effects.end()) return;
+            decodedBytes -= oldest->second.chunk->alen;
+            Mix_FreeChunk(oldest->second.chunk);
+            effects.erase(oldest);
+        }
     }
 
     int playOnFreeChannel(Mix_Chunk* chunk, bool loop) {
@@ -193,6 +229,15 @@ int SdlAudioBackend::channelCount() const {
 
 size_t SdlAudioBackend::cachedEffectCount() const {
     return device_->effects.size();
+}
+
+size_t SdlAudioBackend::cachedEffectBytes() const {
+    return device_->decodedBytes;
+}
+
+void SdlAudioBackend::setDecodedEffectBudget(size_t bytes) {
+    device_->budgetBytes = bytes;
+    device_->keepWithinBudget(nullptr);
 }
 
 void SdlAudioBackend::pauseAll() {

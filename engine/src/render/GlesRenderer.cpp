@@ -113,12 +113,10 @@ bool isParallelogram(const Vertex& a, const Vertex& b, const Vertex& c, const Ve
            a.b + d.b == b.b + c.b && a.a + d.a == b.a + c.a;
 }
 
-std::vector<uint8_t> premultipliedPixels(const std::vector<uint8_t>& rgba, size_t count) {
-    std::vector<uint8_t> out(rgba.begin(), rgba.begin() + ptrdiff_t(count * 4));
-    for (size_t i = 0; i < out.size(); i += 4)
+void premultiply(std::vector<uint8_t>& rgba) {
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
         for (size_t c = 0; c < 3; ++c)
-            out[i + c] = uint8_t((out[i + c] * out[i + 3] + 127) / 255);
-    return out;
+            rgba[i + c] = uint8_t((rgba[i + c] * rgba[i + 3] + 127) / 255);
 }
 
 void setTextureParameters() {
@@ -285,8 +283,7 @@ unsigned GlesRenderer::textureFor(Texture2D* texture) {
     if (uploaded && uploaded->generation == generation_) return uploaded->name;
 
     const int w = texture->pixelsWide(), h = texture->pixelsHigh();
-    const std::vector<uint8_t>& rgba = texture->pixels();
-    if (w <= 0 || h <= 0 || rgba.size() < size_t(w) * size_t(h) * 4) return 0;
+    if (w <= 0 || h <= 0 || texture->pixels().size() < size_t(w) * size_t(h) * 4) return 0;
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     if (w > largest || h > largest) {
@@ -302,16 +299,17 @@ unsigned GlesRenderer::textureFor(Texture2D* texture) {
     // multiplied by their alpha: blending a premultiplied picture is the same sum SDL works out
     // (colour × alpha + what is under it × (1 − alpha)) in a form Mesa's llvmpipe fills about 5 %
     // faster, and filtering it leaves no dark fringe round soft edges.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 premultipliedPixels(rgba, size_t(w) * size_t(h)).data());
+    // The graphics memory keeps the picture; ours goes (a context made after this one is lost
+    // uploads it again from its file).
+    std::vector<uint8_t> rgba = texture->pixelsToUpload();
+    premultiply(rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    rgba = {};
     if (!name || glGetError() != GL_NO_ERROR) {
         logf(LogLevel::Error, "render", "cannot upload picture %s", texture->name().c_str());
         glDeleteTextures(1, &name);
         return 0;
     }
-    // The graphics memory holds the picture now; a context made after this one was lost uploads
-    // it again from its file.
-    texture->releasePixelsKeptInFile();
     if (uploaded) { // made in a context that is gone: its name means nothing now
         uploaded->name = name;
         uploaded->generation = generation_;

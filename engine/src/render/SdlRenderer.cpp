@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace eng {
 
@@ -160,8 +161,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
 
     const int w = texture->pixelsWide(), h = texture->pixelsHigh();
     if (w <= 0 || h <= 0) return nullptr;
-    const std::vector<uint8_t>& rgba = texture->pixels();
-    if (rgba.size() < size_t(w) * size_t(h) * 4) return nullptr;
+    if (texture->pixels().size() < size_t(w) * size_t(h) * 4) return nullptr;
     SDL_Texture* sdlTexture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!sdlTexture) {
@@ -169,9 +169,17 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
              SDL_GetError());
         return nullptr;
     }
-    std::vector<uint8_t> argb(rgba.size());
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(),
-                      w * 4);
+    // SDL keeps a copy of its own; ours is reordered where it lies and let go (a picture from a
+    // file is read again should SDL ever need it anew).
+    std::vector<uint8_t> argb = texture->pixelsToUpload();
+    if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+        for (size_t i = 0; i < argb.size(); i += 4)
+            std::swap(argb[i], argb[i + 2]); // R G B A in memory becomes B G R A
+    } else {
+        const std::vector<uint8_t> rgba = argb;
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, SDL_PIXELFORMAT_ARGB8888,
+                          argb.data(), w * 4);
+    }
     SDL_UpdateTexture(sdlTexture, nullptr, argb.data(), w * 4);
     SDL_SetTextureScaleMode(sdlTexture, SDL_ScaleModeLinear);
     if (!software_) {
@@ -189,9 +197,6 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         SDL_DestroyTexture(static_cast<SDL_Texture*>(uploaded));
     });
     uploaded_.insert(texture);
-    // SDL holds the picture now; ours is read again from its file should SDL ever need it anew.
-    argb = {};
-    texture->releasePixelsKeptInFile();
     return sdlTexture;
 }
 
