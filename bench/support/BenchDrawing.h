@@ -61,6 +61,7 @@ public:
     }
     void endFrame() override;
     eng::Size outputSize() const override { return inner_->outputSize(); }
+    void prepareTexture(eng::Texture2D* texture) override { inner_->prepareTexture(texture); }
     // Seconds spent drawing since the last reset.
     double drawingSeconds() const { return seconds_; }
     void resetDrawingSeconds() { seconds_ = 0; }

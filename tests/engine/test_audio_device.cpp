@@ -1,6 +1,7 @@
 // The sound device backend on SDL_mixer, run on SDL's dummy audio driver: content detected from
 // the bytes whatever the file is called, effects by id, enough voices for a flurry of clicks,
-// decoded sounds cached, and silence with one log line for a file that is not a sound.
+// decoded sounds cached within a budget, and silence with one log line for a file that is not a
+// sound.
 #include "EngineHarness.h"
 
 #include "engine/SdlAudio.h"
@@ -46,6 +47,7 @@ protected:
         const std::string dir = harness().writableDir();
         // Named like the game's sounds, holding WAV: the name must not decide the decoder.
         writeWav(dir + "/voice.mp3", 3.0);
+        writeWav(dir + "/other voice.mp3", 3.0);
         writeWav(dir + "/click.mp3", 0.05);
         writeWav(dir + "/music.mp3", 3.0);
         std::ofstream(dir + "/broken.mp3") << "this is not a sound at all";
@@ -96,6 +98,33 @@ TEST_F(AudioDeviceTest, WhereNothingIsHeardTheDeviceMixesInShortBuffers) {
         eng::SdlAudioBackend::kSilentBufferFrames * 1000 / eng::SdlAudioBackend::kFramesPerSecond;
     EXPECT_LE(sleepMs, 2) << "the device's thread sleeps a buffer at a time";
     EXPECT_GE(sleepMs, 1) << "a buffer that rounds to no sleep at all would make the device's thread spin";
+}
+
+// Beyond the budget the effect played longest ago goes first, but never one that is playing:
+// a voice is not cut short to make room, and a freed effect plays again when asked.
+TEST_F(AudioDeviceTest, DecodedEffectsBeyondTheBudgetGoOldestFirstButNeverWhilePlaying) {
+    // Three seconds decode to 529,200 bytes at the device's 44.1 kHz stereo; a click to 8,820.
+    device_->setDecodedEffectBudget(600000);
+    const eng::EffectId voice = audio().playEffect("voice.mp3");
+    const eng::EffectId other = audio().playEffect("other voice.mp3");
+    EXPECT_EQ(device_->cachedEffectCount(), 2u) << "both voices are playing: neither may go";
+    EXPECT_TRUE(device_->isEffectPlaying(voice));
+    EXPECT_TRUE(device_->isEffectPlaying(other));
+
+    audio().stopAllEffects();
+    const eng::EffectId click = audio().playEffect("click.mp3");
+    EXPECT_EQ(device_->cachedEffectCount(), 2u) << "the first voice, played longest ago, made room";
+    EXPECT_LE(device_->cachedEffectBytes(), 600000u);
+
+    const eng::EffectId again = audio().playEffect("voice.mp3");
+    EXPECT_TRUE(device_->isEffectPlaying(again)) << "decoded anew";
+    EXPECT_EQ(device_->cachedEffectCount(), 2u) << "the other voice went; the click, played later, stays";
+    EXPECT_LE(device_->cachedEffectBytes(), 600000u);
+
+    audio().stopEffect(click);
+    device_->setDecodedEffectBudget(0); // only what plays now is kept
+    EXPECT_EQ(device_->cachedEffectCount(), 1u);
+    EXPECT_TRUE(device_->isEffectPlaying(again));
 }
 
 TEST_F(AudioDeviceTest, LoopingMusicWithItsVolume) {

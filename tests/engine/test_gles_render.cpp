@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -298,6 +299,37 @@ TEST_F(GlesRenderTest, AfterTheContextIsLostTheNextFrameIsTheSame) {
     ASSERT_TRUE(gles_->handleContextLoss());
     eng::TextureCache::instance().releaseAllRendererData();
     EXPECT_EQ(differenceOf(before, drawGles()).meanPerChannel, 0);
+}
+
+// Pictures from files keep no decoded copy once in the graphics memory; when the context goes
+// with them, each is read again from its file and the frame is the same.
+TEST_F(GlesRenderTest, AfterTheContextIsLostPicturesFromFilesAreReadAgain) {
+    const std::string resources = testing_support::resourceDir();
+    if (!std::filesystem::exists(resources + "/button_levelscreen.png")) GTEST_SKIP() << "no asset pack";
+    eng::FileUtils::instance().setResourceRoot(resources);
+    scene_->addChild(eng::LayerColor::create({30, 60, 90}, 255));
+    std::vector<eng::Texture2D*> pictures;
+    float x = 60;
+    for (const char* file : {"bg_levelScreen.png", "button_levelscreen.png", "back.png"}) {
+        eng::Sprite* sprite = eng::Sprite::create(file);
+        ASSERT_NE(sprite->getTexture(), nullptr) << file;
+        sprite->setPosition(x, 120);
+        sprite->setScale(0.25f);
+        scene_->addChild(sprite);
+        pictures.push_back(sprite->getTexture());
+        x += 100;
+    }
+    const eng::RgbaImage before = drawGles();
+    ASSERT_FALSE(isFlat(before));
+    for (eng::Texture2D* picture : pictures)
+        EXPECT_FALSE(picture->holdsPixels()) << picture->name() << ": the graphics memory holds it";
+
+    std::string why;
+    ASSERT_TRUE(context_->recreate(&why)) << why;
+    ASSERT_TRUE(gles_->handleContextLoss());
+    EXPECT_EQ(differenceOf(before, drawGles()).meanPerChannel, 0) << "every picture read again and uploaded";
+    for (eng::Texture2D* picture : pictures)
+        EXPECT_FALSE(picture->holdsPixels()) << picture->name() << ": let go again after the new upload";
 }
 
 TEST_F(GlesRenderTest, OffScreenPicturesMatchTheScreenAndSaveThroughTheInstalledRenderer) {

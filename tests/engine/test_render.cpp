@@ -261,6 +261,57 @@ TEST_F(RenderTest, PicturesUploadOnceAndSurviveALostRenderer) {
     expectColour(drawFrame(), {100, 80}, {0, 255, 0}, "after the cache dropped the uploads");
 }
 
+// A picture from a file is held once, by the renderer: its decoded copy goes at the upload, what
+// the renderers ask of its pixels later (opacity, opaque middle) is known without them, and when
+// the upload goes too the picture is read again from its file and drawn the same. A picture made
+// in memory has nothing to be read again from and keeps its pixels.
+TEST_F(RenderTest, PicturesFromFilesKeepNoDecodedCopyOnceUploadedAndDrawTheSameAfter) {
+    const std::string resources = testing_support::resourceDir();
+    if (!std::filesystem::exists(resources + "/button_levelscreen.png")) GTEST_SKIP() << "no asset pack";
+    eng::FileUtils::instance().setResourceRoot(resources);
+    scene_->addChild(eng::LayerColor::create({30, 60, 90}, 255));
+    const struct {
+        const char* what;
+        eng::Texture2D* texture;
+        bool fromFile;
+    } cases[] = {
+        {"a game picture with soft edges", eng::TextureCache::instance().addImage("button_levelscreen.png"),
+         true},
+        {"an opaque game picture", eng::TextureCache::instance().addImage("bg_levelScreen.png"), true},
+        {"a picture made in memory", twoColourTexture(30, 20, {255, 0, 0}, {0, 255, 0}), false},
+    };
+    float x = 40;
+    for (const auto& c : cases) {
+        ASSERT_NE(c.texture, nullptr) << c.what;
+        eng::Sprite* sprite = eng::Sprite::createWithTexture(c.texture);
+        sprite->setPosition(x, 80);
+        sprite->setScale(0.2f);
+        scene_->addChild(sprite);
+        x += 60;
+    }
+    const eng::RgbaImage first = drawFrame();
+    for (const auto& c : cases) {
+        ASSERT_NE(c.texture->rendererData(renderer_), nullptr) << c.what;
+        EXPECT_EQ(c.texture->holdsPixels(), !c.fromFile) << c.what;
+        const bool opaque = c.texture->isOpaque();
+        const eng::TexelRect core = c.texture->opaqueCore();
+        EXPECT_EQ(c.texture->holdsPixels(), !c.fromFile) << c.what << ": opacity is known without decoding";
+        EXPECT_EQ(opaque, core.area() == c.texture->pixelsWide() * long(c.texture->pixelsHigh())) << c.what;
+    }
+    EXPECT_EQ(drawFrame().pixels, first.pixels) << "drawn from the uploads alone";
+
+    // The uploads go (a device reset): each picture uploads again from what it can be read from.
+    renderer_->releaseUploadedTextures();
+    EXPECT_EQ(drawFrame().pixels, first.pixels) << "the same frame, the files read again";
+    for (const auto& c : cases) {
+        EXPECT_NE(c.texture->rendererData(renderer_), nullptr) << c.what;
+        EXPECT_EQ(c.texture->holdsPixels(), !c.fromFile) << c.what;
+    }
+    // What reads the pixels themselves still gets them.
+    EXPECT_EQ(cases[0].texture->pixels().size(),
+              size_t(cases[0].texture->pixelsWide()) * size_t(cases[0].texture->pixelsHigh()) * 4);
+}
+
 // ---- Off-screen pictures
 
 namespace {

@@ -34,6 +34,7 @@ public:
     }
     void endFrame() override { gles_->endFrame(); }
     eng::Size outputSize() const override { return gles_->outputSize(); }
+    void prepareTexture(eng::Texture2D* texture) override { gles_->prepareTexture(texture); }
     eng::RgbaImage renderNodeOffscreen(eng::Node* node, int width, int height, eng::Color4F clearColor,
                                        std::string* error) override {
         MilestonePictures& pictures = pictures_.emplace_back();

@@ -84,6 +84,8 @@ public:
     // Frees every picture uploaded to this renderer; they upload again when next drawn (after the
     // graphics device was reset).
     void releaseUploadedTextures();
+    // The pictures uploaded to this renderer and alive now, in bytes of their pixels.
+    size_t uploadedBytes() const;
 
     bool isHeadless() const { return surface_ != nullptr; }
     bool isSoftware() const { return software_; }

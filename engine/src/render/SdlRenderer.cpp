@@ -103,6 +103,13 @@ void SdlRenderer::releaseUploadedTextures() {
         texture->releaseRendererData(this);
 }
 
+size_t SdlRenderer::uploadedBytes() const {
+    size_t bytes = 0;
+    for (const Texture2D* texture : uploaded_)
+        bytes += size_t(texture->pixelsWide()) * size_t(texture->pixelsHigh()) * 4;
+    return bytes;
+}
+
 std::string SdlRenderer::driverName() const {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "unknown";
