@@ -112,7 +112,7 @@ TEST_F(ScenePicturesTest, TheLevelScreenReadiesThePhaseItPointsToAfterAnotherLet
     ASSERT_FALSE(phase2Pictures.empty());
     level = backToLevelScreen();
     for (const std::string& picture : phase2Pictures)
-        EXPECT_TRUE(ready(picture)) << picture << ": kept on the way back";
+        EXPECT_TRUE(ready(picture)) << picture << ": ready on the level screen it leads back to";
 
     // Phase 1 in between: while it runs, only it and the level screen are kept.
     const std::set<std::string> phase1Pictures = visitPhase<Phase1Class>(level, 1);
