@@ -1,9 +1,9 @@
 // The sound device: an AudioBackend on SDL2_mixer. Music streams from its file and loops; effects
 // are decoded when first played and kept while the decoded ones fit a budget (beyond it, those
 // played longest ago and not playing now are freed, and decoded again if played again); each
-// plays on a mixer channel of its own, with enough channels
-// that a flurry of short effects never cuts off a voice line. What a sound file holds (Ogg Vorbis,
-// WAV, MP3) is read from its bytes, not from its name. Without a sound device (or on SDL's dummy
+// plays on a mixer channel of its own, with enough channels that a flurry of short effects never
+// cuts off a voice line. What a sound file holds (Ogg Vorbis, WAV, MP3) is read from its bytes,
+// not from its name. Without a sound device (or on SDL's dummy
 // audio driver, headless) it runs silently; on the dummy driver it mixes in short buffers, so that
 // closing the device (which waits for its thread's sleep) costs the exit almost nothing.
 #pragma once
