@@ -55,6 +55,9 @@ void AppDelegate::applicationDidEnterBackground() {
     // A write that failed (a full disk) is tried again before the system may end the app.
     eng::Settings& settings = eng::Settings::instance();
     if (settings.hasUnsavedChanges()) settings.flush();
+    // A shared picture still being written is finished, so the file is whole if the app ends
+    // here; the share sheet is asked for when frames run again.
+    eng::Director::instance().finishBackgroundWork();
     eng::Director::instance().pause();
     eng::AudioEngine::instance().setBackgroundMusicVolume(0.0f);
 }

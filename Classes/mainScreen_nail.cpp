@@ -418,23 +418,34 @@ void mainScreen_nail::sharePicture() {
     DisabledPanel();
     scheduleOnce([this](float) { EnabledPanel(); }, "EnabledPanel", 2.0f);
     eng::AudioEngine::instance().playEffect("Other button.mp3");
+    if (*sharedPictureBeingWritten) {
+        // A slow device still writing the last picture: one share sheet for it is enough.
+        eng::logf(eng::LogLevel::Info, "mainScreen_nail", "Still writing %s, share not repeated",
+                  kSharedPictureFile);
+        return;
+    }
     eng::TextureCache::instance().removeAllTextures();
 
-    // The picture is the title screen as it is now, without the panel's own buttons.
+    // The picture is the title screen as it is now, without the panel's own buttons. Only the
+    // drawing happens now; the file is written off the game thread, and the host is asked to
+    // share it once it is whole on disk (or, if it could not be written, all the same: what the
+    // host then shares is its own matter). The player may have left the title meanwhile.
     const eng::Size win = eng::Director::instance().getWinSize();
     const std::string path = eng::FileUtils::instance().writablePath() + kSharedPictureFile;
     eng::Node* wholeScene = getParent() ? getParent() : this;
+    *sharedPictureBeingWritten = true;
     HideSettingPanel();
-    std::string error;
-    const bool saved = eng::renderNodeToPng(wholeScene, int(win.width), int(win.height), path, &error);
+    eng::renderNodeToPngInBackground(wholeScene, int(win.width), int(win.height), path,
+                                     [beingWritten = std::weak_ptr<bool>(sharedPictureBeingWritten)](
+                                         bool saved, const std::string& error) {
+                                         if (auto flag = beingWritten.lock()) *flag = false;
+                                         if (!saved)
+                                             eng::logf(eng::LogLevel::Warning, "mainScreen_nail",
+                                                       "Could not save %s, sharing all the same: %s",
+                                                       kSharedPictureFile, error.c_str());
+                                         demoClass::Open_Share_Sheet();
+                                     });
     ShowSettingPanel();
-    if (!saved) {
-        // Sharing now would hand the host a stale or missing picture and report success.
-        eng::logf(eng::LogLevel::Warning, "mainScreen_nail", "Could not save %s, not sharing: %s",
-                  kSharedPictureFile, error.c_str());
-        return;
-    }
-    demoClass::Open_Share_Sheet();
 }
 
 void mainScreen_nail::EnabledPanel() {

@@ -8,6 +8,7 @@
 #include "engine/Layer.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 namespace eng {
@@ -73,6 +74,9 @@ public:
     eng::Menu* panelMenu = nullptr;
     bool isPanelOpen = false;
     eng::EffectId lastEffectId = 0; // the panel's last click, cut off by its next one
+    // True from a share until its picture is written; shared with the write's follow-up, which
+    // may come after this screen is gone.
+    std::shared_ptr<bool> sharedPictureBeingWritten = std::make_shared<bool>(false);
 
     // Settings panel tags.
     static constexpr int kSettingTag = 1000;

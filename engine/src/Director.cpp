@@ -1,5 +1,6 @@
 #include "engine/Director.h"
 
+#include "BackgroundWork.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
@@ -271,6 +272,8 @@ void Director::mainLoop(double dt) {
     ++frame_;
     scheduler_.beginFrame(frame_);
     actionManager_.beginFrame(frame_);
+    // Before the input, so that work a touch of this frame starts is never followed up in it.
+    if (backgroundWork_) backgroundWork_->runFollowUps();
     deliverInput();
     if (!paused_) {
         totalTime_ += dt;
@@ -287,6 +290,19 @@ void Director::mainLoop(double dt) {
         // Frames without a change of scene get the pictures expected next ready, one a frame.
         TextureCache::instance().preloadNext(*renderer_);
     }
+}
+
+void Director::runInBackground(std::function<void()> work, std::function<void()> then) {
+    if (!backgroundWork_) backgroundWork_ = std::make_unique<BackgroundWork>();
+    backgroundWork_->add(std::move(work), std::move(then));
+}
+
+void Director::finishBackgroundWork() {
+    if (backgroundWork_) backgroundWork_->waitUntilDone();
+}
+
+bool Director::hasBackgroundWork() const {
+    return backgroundWork_ && backgroundWork_->isBusy();
 }
 
 void Director::setOverlay(Node* overlay) {

@@ -3,15 +3,87 @@
 #include "ScreenTestSupport.h"
 #include "mainScreen_nail.h"
 
+#include "AppEntry.h"
+#include "levelScreen.h"
+
 #include "engine/RenderTexture.h"
 
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <sstream>
+#include <unistd.h>
 
 namespace screen_tests {
 namespace {
 
 using Kind = eng::RecordingAudioBackend::Kind;
+
+// Reads a PNG file written by the game.
+bool readPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return !bytes.empty() && eng::decodePng(bytes, width, height, rgba);
+}
+
+// Stands in for the file system's writes of the shared picture, other files being written as
+// usual: failing them as a full disk does, or holding them until released, as a slow device
+// takes its time.
+class PictureWrites {
+public:
+    enum class Way { Fail, Hold };
+    explicit PictureWrites(Way way) : working_(eng::fileSystemCalls()) {
+        std::lock_guard lock(gate().mutex);
+        gate().way = way;
+        gate().open = false;
+        eng::fileSystemCalls().write = &write;
+    }
+    // Lets the write go on, waits for it to end and puts the real calls back.
+    ~PictureWrites() {
+        release();
+        eng::Director::instance().finishBackgroundWork();
+        eng::fileSystemCalls() = working_;
+    }
+    PictureWrites(const PictureWrites&) = delete;
+    PictureWrites& operator=(const PictureWrites&) = delete;
+    void release() {
+        std::lock_guard lock(gate().mutex);
+        gate().open = true;
+        gate().opened.notify_all();
+    }
+
+private:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        Way way = Way::Hold;
+        bool open = false;
+    };
+    static Gate& gate() {
+        static Gate shared;
+        return shared;
+    }
+    static bool isThePicture(int fd) {
+        char name[512] = {};
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        return ::readlink(link.c_str(), name, sizeof name - 1) > 0 && std::strstr(name, "Image_Save.png");
+    }
+    static ssize_t write(int fd, const void* data, size_t size) {
+        if (isThePicture(fd)) {
+            std::unique_lock lock(gate().mutex);
+            if (gate().way == Way::Fail) {
+                errno = ENOSPC;
+                return -1;
+            }
+            gate().opened.wait(lock, [] { return gate().open; });
+        }
+        return ::write(fd, data, size);
+    }
+    eng::FileSystemCalls working_;
+};
 
 class TitleSettingsPanelTest : public ScreenTest {
 protected:
@@ -34,6 +106,26 @@ protected:
     }
     bool buttonsEnabled() const { return title->soundItem->isEnabled() && title->shareItem->isEnabled(); }
     bool buttonsDisabled() const { return !title->soundItem->isEnabled() && !title->shareItem->isEnabled(); }
+    bool panelShown() const {
+        return title->settingItem->isVisible() && title->soundItem->isVisible() &&
+               title->shareItem->isVisible();
+    }
+
+    // Opens the panel and waits until its buttons take taps.
+    void openPanel() {
+        tapStack();
+        harness().advance(1.1);
+        clearHostCalls();
+    }
+    static std::string sharedPicture() {
+        return eng::FileUtils::instance().writablePath() + "Image_Save.png";
+    }
+    int shareCalls() { return hostCallCount("SaveImageAndroidJNI:Image_Save.png"); }
+    // Waits until the picture is written, then runs the frame that follows the write up.
+    void finishWriting() {
+        eng::Director::instance().finishBackgroundWork();
+        harness().frame();
+    }
 
     mainScreen_nail* title = nullptr;
 };
@@ -176,40 +268,13 @@ TEST_F(TitleSettingsPanelTest, TheSoundSwitchIsAsItWasLeftAtTheNextStart) {
     EXPECT_TRUE(gameState.isSoundOn) << "and on again stays on";
 }
 
-TEST_F(TitleSettingsPanelTest, PictureThatCannotBeSavedIsNotShared) {
-    // A writable directory that cannot exist: under a regular file.
-    const std::string blocker = harness().writableDir() + "/not-a-directory";
-    std::ofstream(blocker) << "x";
-    startTitle();
-    eng::FileUtils::instance().setWritablePath(blocker + "/sub/");
-    tapStack();
-    harness().advance(1.1);
-    clearHostCalls();
-    tapItem(title->shareItem);
-    EXPECT_EQ(effectCount("Other button.mp3"), 2);
-    EXPECT_EQ(game().host().count("SaveImageAndroidJNI"), 0);
-    EXPECT_TRUE(harness().logged("not sharing"));
-    EXPECT_TRUE(title->settingItem->isVisible() && title->soundItem->isVisible() &&
-                title->shareItem->isVisible());
-}
-
-// Reads a PNG file written by the game.
-bool readPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return !bytes.empty() && eng::decodePng(bytes, width, height, rgba);
-}
-
-TEST_F(TitleSettingsPanelTest, SharedPictureIsTheWindowWithoutThePanel) {
+TEST_F(TitleSettingsPanelTest, SharedPictureIsTheWindowWithoutThePanelAndIsWholeWhenTheHostIsAsked) {
     harness().setWindowSize(480, 640);
     startTitle();
     const std::string probe = harness().writableDir() + "/probe.png";
     if (!eng::renderNodeToPng(eng::Director::instance().getRunningScene(), 4, 4, probe))
         GTEST_SKIP() << "off-screen drawing is not available in this engine build";
-
-    tapStack();
-    harness().advance(1.1);
-    clearHostCalls();
+    openPanel();
 
     // The share fires on the finger's release, before anything moves in that frame: render the
     // same moment ourselves, with and without the panel, for comparison.
@@ -221,20 +286,132 @@ TEST_F(TitleSettingsPanelTest, SharedPictureIsTheWindowWithoutThePanel) {
     title->HideSettingPanel();
     ASSERT_TRUE(eng::renderNodeToPng(scene, 480, 640, withoutPanel));
     title->ShowSettingPanel();
+    // What the host would find in the file at the moment it is asked to share it.
+    int width = 0, height = 0;
+    std::vector<uint8_t> shared;
+    game().host().setOnCall([&](const testing_support::RecordingHostBridge::Call& call) {
+        if (call.method == "SaveImageAndroidJNI") readPng(sharedPicture(), width, height, shared);
+    });
     harness().touchUp(0, onWindow(title->shareItem));
+    EXPECT_TRUE(panelShown());
+    EXPECT_EQ(shareCalls(), 0) << "asked to share before the picture is written";
 
+    finishWriting();
+    harness().advance(2.5);
+    game().host().setOnCall(nullptr);
     EXPECT_EQ(hostCalls(), std::vector<std::string>{"SaveImageAndroidJNI:Image_Save.png"});
-    int width = 0, height = 0, refWidth = 0, refHeight = 0, panelWidth = 0, panelHeight = 0;
-    std::vector<uint8_t> shared, reference, panel;
-    ASSERT_TRUE(readPng(eng::FileUtils::instance().writablePath() + "Image_Save.png", width, height, shared));
+    int refWidth = 0, refHeight = 0, panelWidth = 0, panelHeight = 0;
+    std::vector<uint8_t> reference, panel;
     ASSERT_TRUE(readPng(withoutPanel, refWidth, refHeight, reference));
     ASSERT_TRUE(readPng(withPanel, panelWidth, panelHeight, panel));
     EXPECT_EQ(width, 480);
     EXPECT_EQ(height, 640);
     EXPECT_NE(panel, reference) << "the panel should show in an ordinary picture";
-    EXPECT_TRUE(shared == reference) << "the shared picture shows the panel or something else";
-    EXPECT_TRUE(title->settingItem->isVisible() && title->soundItem->isVisible() &&
-                title->shareItem->isVisible());
+    EXPECT_TRUE(shared == reference) << "the host found the panel, something else or a torn file";
+    EXPECT_TRUE(panelShown());
+}
+
+TEST_F(TitleSettingsPanelTest, APictureThatCannotBeWrittenIsSharedAllTheSameWithoutAnOlderOne) {
+    startTitle();
+    std::ofstream(sharedPicture()) << "an older picture";
+    openPanel();
+    {
+        PictureWrites fullDisk(PictureWrites::Way::Fail);
+        tapItem(title->shareItem);
+    }
+    harness().frame();
+    EXPECT_EQ(effectCount("Other button.mp3"), 2);
+    EXPECT_EQ(hostCalls(), std::vector<std::string>{"SaveImageAndroidJNI:Image_Save.png"});
+    EXPECT_TRUE(harness().logged("sharing all the same"));
+    EXPECT_FALSE(std::filesystem::exists(sharedPicture())) << "the host would share the older picture";
+    EXPECT_TRUE(panelShown());
+}
+
+// A slow device takes its time over the file: whatever the player does meanwhile, the host is
+// asked once, when the file is whole.
+TEST_F(TitleSettingsPanelTest, WhileThePictureIsWrittenTheHostIsAskedOnceWhenItIsWhole) {
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        bool titleLeft;
+    };
+    const Case cases[] = {
+        {"taps share again once the buttons take taps",
+         [this] {
+             harness().advance(2.1);
+             ASSERT_TRUE(buttonsEnabled());
+             tapItem(title->shareItem);
+             EXPECT_TRUE(harness().logged("share not repeated"));
+         },
+         false},
+        {"leaves for the level screen",
+         [this] {
+             const Vec2 play = centreOf(title->playButton);
+             harness().tap({play.x, play.y + 44}); // the title's touches reach 44 pixels lower
+             harness().frames(3);
+             EXPECT_NE(current<levelScreen>(), nullptr);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness().setWindowSize(120, 160);
+        startTitle();
+        std::filesystem::remove(sharedPicture());
+        openPanel();
+        {
+            PictureWrites slow(PictureWrites::Way::Hold);
+            tapItem(title->shareItem);
+            harness().advance(0.5);
+            c.meanwhile();
+            harness().advance(0.5);
+            EXPECT_EQ(shareCalls(), 0) << "asked before the file is whole";
+            EXPECT_FALSE(std::filesystem::exists(sharedPicture()));
+        }
+        harness().advance(3.0);
+        EXPECT_EQ(shareCalls(), 1);
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(readPng(sharedPicture(), width, height, rgba) && width == 120 && height == 160);
+        EXPECT_EQ(current<mainScreen_nail>() == nullptr, c.titleLeft);
+    }
+}
+
+TEST_F(TitleSettingsPanelTest, SentToTheBackgroundWhileWritingTheFileIsWholeAndTheShareComesOnReturn) {
+    startTitle();
+    openPanel();
+    ASSERT_TRUE(eng::Settings::instance().flush());
+    const std::string settingsFile = eng::FileUtils::instance().writablePath() + eng::Settings::kFileName;
+    auto contents = [](const std::string& path) {
+        std::ostringstream text;
+        text << std::ifstream(path, std::ios::binary).rdbuf();
+        return text.str();
+    };
+    const std::string settingsBefore = contents(settingsFile);
+
+    tapItem(title->shareItem);
+    game::enterBackground(); // as soon as the share is tapped
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(readPng(sharedPicture(), width, height, rgba))
+        << "a system ending the app now loses the picture";
+    EXPECT_EQ(shareCalls(), 0) << "the share sheet opens over a game in the background";
+    game::enterForeground();
+    harness().frame();
+    EXPECT_EQ(shareCalls(), 1);
+    EXPECT_EQ(contents(settingsFile), settingsBefore);
+}
+
+TEST_F(TitleSettingsPanelTest, EndedWhileWritingThePictureIsWholeAndNobodyIsAskedAfterwards) {
+    startTitle();
+    openPanel();
+    tapItem(title->shareItem);
+    harness().relaunch(); // the process ends and a new one starts
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(readPng(sharedPicture(), width, height, rgba));
+    harness().advance(1.0);
+    EXPECT_EQ(shareCalls(), 0) << "the new run was asked to share the old run's picture";
 }
 
 } // namespace

@@ -23,6 +23,7 @@ void RecordingHostBridge::clear() {
 
 void RecordingHostBridge::record(std::string method, std::string argument) {
     calls_.push_back({std::move(method), std::move(argument)});
+    if (onCall_) onCall_(calls_.back());
 }
 
 void RecordingHostBridge::setTrackerWithTrackingId(const std::string& id) {

@@ -5,6 +5,7 @@
 
 #include "HostBridge.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     int count(const std::string& method) const;
     // Forgets what was recorded so far.
     void clear();
+    // Called with each call as it arrives, to look at what the host would find at that moment.
+    void setOnCall(std::function<void(const Call&)> onCall) { onCall_ = std::move(onCall); }
 
     void setTrackerWithTrackingId(const std::string& trackingId) override;
     void sendScreen(const std::string& screenName) override;
@@ -48,6 +51,7 @@ private:
     void record(std::string method, std::string argument = {});
     std::vector<Call> calls_;
     std::vector<MessageBox> messageBoxes_;
+    std::function<void(const Call&)> onCall_;
 };
 
 } // namespace testing_support

@@ -1,9 +1,9 @@
-// Director: runs the scenes and the frame. A frame, in order: deliver queued input and queued
-// calls; run scheduled calls and per-frame updates; step the actions; make a requested scene
-// change take effect (the old scene ends with all its actions and scheduled calls); draw; drain
-// the autorelease pool; then either tell the scene rules that a change is done or, in a frame
-// without one, get one picture the game expects next ready (TextureCache::preload). Hosts and
-// tests drive frames with `mainLoop(dt)`.
+// Director: runs the scenes and the frame. A frame, in order: run the follow-ups of finished
+// background work; deliver queued input and queued calls; run scheduled calls and per-frame
+// updates; step the actions; make a requested scene change take effect (the old scene ends with
+// all its actions and scheduled calls); draw; drain the autorelease pool; then either tell the
+// scene rules that a change is done or, in a frame without one, get one picture the game expects
+// next ready (TextureCache::preload). Hosts and tests drive frames with `mainLoop(dt)`.
 #pragma once
 
 #include "engine/ActionManager.h"
@@ -20,6 +20,7 @@
 
 namespace eng {
 
+class BackgroundWork;
 class Layer;
 
 // Rules a game applies to every scene: when it is created, and whenever it becomes current.
@@ -103,6 +104,17 @@ public:
     void setOverlay(Node* overlay);
     Node* overlay() const { return overlay_; }
 
+    // Runs `work` on a thread of the engine's, one piece of work after another in the order given,
+    // and then `then` on the game thread, at the start of the first frame after `work` is done.
+    // `work` must leave the scene, the director and everything else of the game thread's alone;
+    // `then` may use them. Where there are no threads (the browser build) `work` runs at once.
+    // At a reset the director waits for work still running and drops its `then`.
+    void runInBackground(std::function<void()> work, std::function<void()> then);
+    // Waits until all the work given is done (the `then`s still come at the next frame): before
+    // the system may end an app sent to the background.
+    void finishBackgroundWork();
+    bool hasBackgroundWork() const;
+
     Scheduler& scheduler() { return scheduler_; }
     ActionManager& actionManager() { return actionManager_; }
     TouchDispatcher& touchDispatcher() { return touchDispatcher_; }
@@ -154,6 +166,8 @@ private:
         size_t mergedMoves = 0, droppedBackKeys = 0, droppedCalls = 0;
     } queueOverflow_;                     // since the last frame
     std::map<int, Touch*> activeTouches_; // retained
+    // Made on first use; declared last so that it goes first, waiting for its work.
+    std::unique_ptr<BackgroundWork> backgroundWork_;
 };
 
 } // namespace eng

@@ -1,5 +1,7 @@
 // PNG decoding and writing through stb_image and stb_image_write, for builds that have no libpng
-// (the browser build: the WebAssembly toolchain brings no zlib or libpng of its own).
+// (the browser build: the WebAssembly toolchain brings no zlib or libpng of its own). The browser
+// has no threads for the game: pictures are encoded in one piece.
+#include "engine/PngEncoder.h"
 #include "engine/Texture.h"
 
 #include "engine/FileUtils.h"
@@ -47,18 +49,48 @@ void appendToString(void* context, void* data, int size) {
 }
 } // namespace
 
+std::string encodePngRgb(const PixelRows& pixels, int /*strips*/, std::string* error) {
+    auto fail = [&](const char* message) {
+        if (error) *error = message;
+        return std::string();
+    };
+    if (!pixels.data || pixels.width <= 0 || pixels.height <= 0) return fail("the picture has no pixels");
+    if (pixels.width > kLargestEncodedSide || pixels.height > kLargestEncodedSide)
+        return fail("the picture is too large");
+    const size_t pixelBytes = pixels.layout == PixelRows::Layout::Rgb ? 3 : 4;
+    if (pixels.stride < size_t(pixels.width) * pixelBytes) return fail("the picture's rows overlap");
+    std::vector<uint8_t> rgb(size_t(pixels.width) * size_t(pixels.height) * 3);
+    const bool reversed = pixels.layout == PixelRows::Layout::Bgra;
+    for (int y = 0; y < pixels.height; ++y) {
+        const uint8_t* from = pixels.data + size_t(y) * pixels.stride;
+        uint8_t* to = rgb.data() + size_t(y) * size_t(pixels.width) * 3;
+        for (int x = 0; x < pixels.width; ++x, from += pixelBytes, to += 3) {
+            to[0] = from[reversed ? 2 : 0];
+            to[1] = from[1];
+            to[2] = from[reversed ? 0 : 2];
+        }
+    }
+    std::string encoded;
+    if (!stbi_write_png_to_func(appendToString, &encoded, pixels.width, pixels.height, 3, rgb.data(),
+                                pixels.width * 3))
+        return fail("cannot encode the picture");
+    return encoded;
+}
+
+bool writePngRgb(const std::string& path, const PixelRows& pixels, std::string* error) {
+    std::string encoded = encodePngRgb(pixels, 0, error);
+    if (encoded.empty()) return false;
+    return writeFileAtomically(path, encoded, error);
+}
+
 bool writePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
                  std::string* error) {
     if (width <= 0 || height <= 0 || rgb.size() < size_t(width) * size_t(height) * 3) {
         if (error) *error = "bad image size";
         return false;
     }
-    std::string encoded;
-    if (!stbi_write_png_to_func(appendToString, &encoded, width, height, 3, rgb.data(), width * 3)) {
-        if (error) *error = "cannot encode the picture";
-        return false;
-    }
-    return writeFileAtomically(path, encoded, error);
+    return writePngRgb(path, PixelRows{rgb.data(), width, height, size_t(width) * 3, PixelRows::Layout::Rgb},
+                       error);
 }
 
 } // namespace eng

@@ -2,8 +2,11 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/Texture.h"
+#include "engine/PngEncoder.h"
 #include "render/SoftwareRenderer.h"
+
+#include <cstdio>
+#include <memory>
 
 namespace eng {
 
@@ -12,18 +15,16 @@ RgbaImage Renderer::renderNodeOffscreen(Node*, int, int, Color4F, std::string* e
     return {};
 }
 
-bool renderNodeToPng(Node* node, int width, int height, const std::string& path, std::string* error) {
-    std::string problem;
-    auto fail = [&](const std::string& message) {
-        logf(LogLevel::Error, "render", "cannot save picture %s: %s", path.c_str(), message.c_str());
-        if (error) *error = message;
-        return false;
-    };
-    if (!node) return fail("nothing to draw");
-    if (path.empty()) return fail("no file name");
-    // Draw with the installed renderer (same look, pictures already uploaded); a process without
-    // one (tests, a host that draws elsewhere), or one whose renderer cannot draw off-screen, gets
-    // a software renderer for the moment.
+namespace {
+
+// Draws with the installed renderer (same look, pictures already uploaded); a process without one
+// (tests, a host that draws elsewhere), or one whose renderer cannot draw off-screen, gets a
+// software renderer for the moment.
+RgbaImage drawOffscreen(Node* node, int width, int height, std::string& problem) {
+    if (!node) {
+        problem = "nothing to draw";
+        return {};
+    }
     const Color4F opaqueBlack{0, 0, 0, 1};
     RgbaImage image;
     if (Renderer* current = Director::instance().renderer()) {
@@ -33,14 +34,59 @@ bool renderNodeToPng(Node* node, int width, int height, const std::string& path,
     }
     if (image.empty()) {
         auto temporary = createSoftwareRenderer(width, height);
-        if (!temporary)
-            return fail("cannot make a " + std::to_string(width) + " x " + std::to_string(height) +
-                        " picture");
+        if (!temporary) {
+            problem = "cannot make a " + std::to_string(width) + " x " + std::to_string(height) + " picture";
+            return {};
+        }
         image = temporary->renderNodeOffscreen(node, width, height, opaqueBlack, &problem);
     }
-    if (image.empty()) return fail(problem);
-    if (!writePngRgb(path, image.width, image.height, image.toRgb(), &problem)) return fail(problem);
-    return true;
+    return image;
+}
+
+PixelRows rowsOf(const RgbaImage& image) {
+    return {image.pixels.data(), image.width, image.height, size_t(image.width) * 4, PixelRows::Layout::Rgba};
+}
+
+void logNotSaved(const std::string& path, const std::string& problem) {
+    logf(LogLevel::Error, "render", "cannot save picture %s: %s", path.c_str(), problem.c_str());
+}
+
+} // namespace
+
+bool renderNodeToPng(Node* node, int width, int height, const std::string& path, std::string* error) {
+    std::string problem = path.empty() ? "no file name" : "";
+    RgbaImage image;
+    if (problem.empty()) image = drawOffscreen(node, width, height, problem);
+    if (!image.empty() && writePngRgb(path, rowsOf(image), &problem)) return true;
+    logNotSaved(path, problem);
+    if (error) *error = problem;
+    return false;
+}
+
+void renderNodeToPngInBackground(Node* node, int width, int height, const std::string& path,
+                                 std::function<void(bool saved, const std::string& error)> whenWritten) {
+    struct Outcome {
+        RgbaImage image;
+        std::string problem;
+        bool saved = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    if (path.empty())
+        outcome->problem = "no file name";
+    else
+        outcome->image = drawOffscreen(node, width, height, outcome->problem);
+    Director::instance().runInBackground(
+        [outcome, path] {
+            if (!outcome->image.empty())
+                outcome->saved = writePngRgb(path, rowsOf(outcome->image), &outcome->problem);
+            outcome->image = {};
+            if (!outcome->saved && !path.empty()) std::remove(path.c_str());
+        },
+        // The log is the game thread's, like everything the game can see.
+        [outcome, path, whenWritten = std::move(whenWritten)] {
+            if (!outcome->saved) logNotSaved(path, outcome->problem);
+            if (whenWritten) whenWritten(outcome->saved, outcome->problem);
+        });
 }
 
 } // namespace eng

@@ -187,6 +187,9 @@ public final class WholeGameTest {
         CallLog.clear();
         GameRenderer.nativeTouchesEnd(0, shareX, shareY);
         GameRenderer.nativeRender(1.0 / 60.0);
+        // The file is written off the game thread; the call comes with a frame once it is whole.
+        // The bound only keeps a broken build from spinning for ever.
+        for (int frame = 0; frame < 6000 && CallLog.texts().isEmpty(); ++frame) GameRenderer.nativeRender(1.0 / 60.0);
         expectEquals(List.of("GameBridge.SaveImageAndroidJNI(Image_Save.png)"), CallLog.texts(), "calls for the share");
         final Path shared = writable.resolve("Image_Save.png");
         if (!Files.isRegularFile(shared)) {
