@@ -402,16 +402,16 @@ TEST_F(TitleSettingsPanelTest, SentToTheBackgroundWhileWritingTheFileIsWholeAndT
     EXPECT_EQ(contents(settingsFile), settingsBefore);
 }
 
-TEST_F(TitleSettingsPanelTest, EndedWhileWritingThePictureIsWholeAndNobodyIsAskedAfterwards) {
+TEST_F(TitleSettingsPanelTest, EndedWhileWritingThePictureIsWholeAndTheHostIsNotCalledAnyMore) {
     startTitle();
     openPanel();
     tapItem(title->shareItem);
-    harness().relaunch(); // the process ends and a new one starts
+    game::shutdown(); // the host ends the game at once
+    EXPECT_EQ(shareCalls(), 0) << "called while the game was being ended";
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     EXPECT_TRUE(readPng(sharedPicture(), width, height, rgba));
-    harness().advance(1.0);
-    EXPECT_EQ(shareCalls(), 0) << "the new run was asked to share the old run's picture";
+    EXPECT_FALSE(harness().logged("cannot save picture"));
 }
 
 } // namespace
