@@ -117,14 +117,14 @@ void SharePart(benchmark::State& state, bench_support::Drawing drawing, Part par
     }
     eng::Scene* scene = eng::Director::instance().getRunningScene();
     eng::SdlRenderer* renderer = stage.setup->renderer();
-    const eng::RgbaImage image = renderer->renderNodeOffscreen(scene, kWidth, kHeight, {0, 0, 0, 1});
+    const eng::RgbaImage image = renderer->renderNodeForFile(scene, kWidth, kHeight, {0, 0, 0, 1});
     const eng::PixelRows rows{image.pixels.data(), image.width, image.height, size_t(image.width) * 4,
-                              eng::PixelRows::Layout::Rgba};
+                              image.bgra ? eng::PixelRows::Layout::Bgra : eng::PixelRows::Layout::Rgba};
     const std::string encoded = eng::encodePngRgb(rows);
     for (auto _ : state) {
         switch (part) {
         case Part::DrawAndReadBack:
-            benchmark::DoNotOptimize(renderer->renderNodeOffscreen(scene, kWidth, kHeight, {0, 0, 0, 1}));
+            benchmark::DoNotOptimize(renderer->renderNodeForFile(scene, kWidth, kHeight, {0, 0, 0, 1}));
             break;
         case Part::Encode:
             benchmark::DoNotOptimize(eng::encodePngRgb(rows));

@@ -16,8 +16,8 @@ constexpr bool kHasThreads = true;
 } // namespace
 
 BackgroundWork::~BackgroundWork() {
-    waitUntilDone();
     std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !workerRunning_; });
     joinFinishedWorker(lock);
 }
 
@@ -47,10 +47,15 @@ void BackgroundWork::runQueued() {
         queued_.pop_front();
         lock.unlock();
         piece.work();
-        piece.work = nullptr; // what the work held goes now, off the game thread
         lock.lock();
         ready_.push_back(std::move(piece.then));
         --running_;
+        idle_.notify_all();
+        // What the work held (a picture's pixels, say) is let go after its follow-up is ready,
+        // since giving a large block back to the system takes a while; still off the game thread.
+        lock.unlock();
+        piece.work = nullptr;
+        lock.lock();
     }
     workerRunning_ = false;
     idle_.notify_all();

@@ -17,7 +17,8 @@ namespace eng {
 class BackgroundWork {
 public:
     BackgroundWork() = default;
-    // Waits for the work already given; the follow-ups not yet run are dropped.
+    // Waits for the work already given and the thread's end; the follow-ups not yet run are
+    // dropped.
     ~BackgroundWork();
     BackgroundWork(const BackgroundWork&) = delete;
     BackgroundWork& operator=(const BackgroundWork&) = delete;
@@ -38,7 +39,7 @@ private:
     void joinFinishedWorker(std::unique_lock<std::mutex>& lock);
 
     std::mutex mutex_;
-    std::condition_variable idle_;
+    std::condition_variable idle_; // a piece is done, or the thread has left its loop
     std::deque<Piece> queued_;                 // not started yet
     std::vector<std::function<void()>> ready_; // follow-ups of finished work
     size_t running_ = 0;                       // pieces queued or under way

@@ -1,5 +1,13 @@
-// Timed calls: when they run, how often, and the one-shot absorption rule the game leans on.
+// Timed calls: when they run, how often, and the one-shot absorption rule the game leans on; and
+// when the follow-ups of background work run.
 #include "EngineHarness.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 using testing_support::EngineTest;
 
@@ -120,4 +128,49 @@ TEST_F(EngineTest, PausedDirectorRunsNoCallsUntilResumed) {
     eng::Director::instance().resume();
     harness().advance(0.5);
     EXPECT_EQ(runs, 1);
+}
+
+TEST_F(EngineTest, BackgroundWorkIsFollowedUpInOrderOnTheGameThreadAtTheNextFrame) {
+    eng::Director& director = eng::Director::instance();
+    const std::thread::id gameThread = std::this_thread::get_id();
+    std::mutex mutex;
+    std::vector<std::string> done;
+    std::vector<std::string> followedUp;
+    bool workOffTheGameThread = true, followUpsOnIt = true;
+    std::function<void(const std::string&)> give = [&](const std::string& name) {
+        director.runInBackground(
+            [&, name] {
+                std::lock_guard lock(mutex);
+                done.push_back(name);
+                workOffTheGameThread = workOffTheGameThread && std::this_thread::get_id() != gameThread;
+            },
+            [&, name] {
+                followedUp.push_back(name);
+                followUpsOnIt = followUpsOnIt && std::this_thread::get_id() == gameThread;
+                if (name == "b") give("d"); // given from a follow-up: followed up a frame later
+            });
+    };
+    for (const char* name : {"a", "b", "c"})
+        give(name);
+    director.finishBackgroundWork();
+    EXPECT_TRUE(followedUp.empty()) << "followed up outside a frame";
+    harness().frame();
+    EXPECT_EQ(followedUp, (std::vector<std::string>{"a", "b", "c"}));
+    director.finishBackgroundWork();
+    harness().frame();
+    EXPECT_EQ(followedUp, (std::vector<std::string>{"a", "b", "c", "d"}));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(done, (std::vector<std::string>{"a", "b", "c", "d"}));
+    }
+    EXPECT_TRUE(workOffTheGameThread);
+    EXPECT_TRUE(followUpsOnIt);
+
+    // Work still under way when the director is reset is finished; its follow-up never comes.
+    std::atomic<bool> finished = false;
+    director.runInBackground([&] { finished = true; }, [&] { followedUp.push_back("after the reset"); });
+    eng::Director::reset();
+    EXPECT_TRUE(finished);
+    harness().frame();
+    EXPECT_EQ(followedUp.back(), "d");
 }

@@ -41,6 +41,12 @@ public:
     // `error` set, on failure or where the renderer cannot draw off-screen.
     virtual RgbaImage renderNodeOffscreen(Node* node, int width, int height, Color4F clearColor,
                                           std::string* error = nullptr);
+    // The same picture for a file: the pixels may come in the byte order the renderer keeps them
+    // in (RgbaImage::bgra), which spares the game thread converting them.
+    virtual RgbaImage renderNodeForFile(Node* node, int width, int height, Color4F clearColor,
+                                        std::string* error = nullptr) {
+        return renderNodeOffscreen(node, width, height, clearColor, error);
+    }
 };
 
 } // namespace eng

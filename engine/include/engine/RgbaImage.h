@@ -12,6 +12,9 @@ struct RgbaImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;
+    // B, G, R, A in memory instead: a picture read back for a file in the order SDL keeps it
+    // (ARGB8888), without converting it. atTopLeft and atWindow do not swap the bytes.
+    bool bgra = false;
 
     bool empty() const { return width <= 0 || height <= 0; }
     // The pixel at (x, y) counted from the top-left corner, as SDL and PNG files count.

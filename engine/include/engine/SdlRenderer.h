@@ -51,6 +51,9 @@ public:
     // set, on failure.
     RgbaImage renderNodeOffscreen(Node* node, int width, int height, Color4F clearColor,
                                   std::string* error = nullptr) override;
+    // Read back as SDL keeps the pixels (ARGB8888: B, G, R, A in memory): a plain copy.
+    RgbaImage renderNodeForFile(Node* node, int width, int height, Color4F clearColor,
+                                std::string* error = nullptr) override;
 
     // Draws each frame at no more than `width` × `height` pixels into an off-screen target and
     // stretches that over the output once, before it is shown. Where the pixels are filled by the
@@ -106,7 +109,9 @@ private:
     Size sdlOutputSize() const;
     void clearLater(Color4F colour);
     void clearNow();
-    RgbaImage readCurrentTarget(int width, int height);
+    RgbaImage readCurrentTarget(int width, int height, bool bgra = false);
+    RgbaImage drawOffscreen(Node* node, int width, int height, Color4F clearColor, bool bgra,
+                            std::string* error);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr; // headless only: what the software renderer draws into

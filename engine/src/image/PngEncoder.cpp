@@ -15,6 +15,7 @@
 #include "engine/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -25,7 +26,8 @@ namespace eng {
 
 namespace {
 
-constexpr int kMostStrips = 8;
+constexpr int kMostThreads = 8;
+constexpr int kStripsPerThread = 2;
 constexpr int kFewestRowsPerStrip = 32;
 constexpr int kRowsPerBatch = 8;          // rows filtered at a time before they go to zlib
 constexpr size_t kOutputStep = 64 * 1024; // room made for zlib's output at a time
@@ -152,10 +154,15 @@ void compressStrip(const PixelRows& pixels, Strip& strip) {
     strip.done = true;
 }
 
+// Every core but one, which the game thread keeps drawing frames on meanwhile.
+int workerThreads() {
+    return std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, kMostThreads);
+}
+
 int chooseStrips(int height, int asked) {
     if (asked > 0) return std::min(asked, height);
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    return std::clamp(std::min(cores, height / kFewestRowsPerStrip), 1, kMostStrips);
+    return std::clamp(std::min(workerThreads() * kStripsPerThread, height / kFewestRowsPerStrip), 1,
+                      kMostThreads * kStripsPerThread);
 }
 
 } // namespace
@@ -180,21 +187,23 @@ std::string encodePngRgb(const PixelRows& pixels, int strips, std::string* error
         band.first = k == 0;
         band.last = k == count - 1;
     }
-    // The first band on this thread, the others beside it; a band whose thread cannot be started
-    // is done here afterwards.
+    // Bands go to threads as they come free, this one included, so a thread that drew plain sky
+    // takes on another band while one with the kitten in it is still busy. Should no thread start,
+    // this one does every band.
+    std::atomic<int> nextBand{0};
+    auto compressBands = [&] {
+        for (int k = nextBand++; k < count; k = nextBand++)
+            compressStrip(pixels, bands[size_t(k)]);
+    };
     std::vector<std::thread> workers;
-    std::vector<Strip*> leftOver;
-    for (int k = 1; k < count; ++k) {
-        Strip* band = &bands[size_t(k)];
+    for (int t = 1; t < std::min(count, workerThreads()); ++t) {
         try {
-            workers.emplace_back([&pixels, band] { compressStrip(pixels, *band); });
+            workers.emplace_back(compressBands);
         } catch (const std::system_error&) {
-            leftOver.push_back(band);
+            break;
         }
     }
-    compressStrip(pixels, bands[0]);
-    for (Strip* band : leftOver)
-        compressStrip(pixels, *band);
+    compressBands();
     for (std::thread& worker : workers)
         worker.join();
 

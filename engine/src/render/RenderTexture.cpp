@@ -28,7 +28,7 @@ RgbaImage drawOffscreen(Node* node, int width, int height, std::string& problem)
     const Color4F opaqueBlack{0, 0, 0, 1};
     RgbaImage image;
     if (Renderer* current = Director::instance().renderer()) {
-        image = current->renderNodeOffscreen(node, width, height, opaqueBlack, &problem);
+        image = current->renderNodeForFile(node, width, height, opaqueBlack, &problem);
         if (image.empty())
             logf(LogLevel::Warning, "render", "drawing the picture in software: %s", problem.c_str());
     }
@@ -38,13 +38,14 @@ RgbaImage drawOffscreen(Node* node, int width, int height, std::string& problem)
             problem = "cannot make a " + std::to_string(width) + " x " + std::to_string(height) + " picture";
             return {};
         }
-        image = temporary->renderNodeOffscreen(node, width, height, opaqueBlack, &problem);
+        image = temporary->renderNodeForFile(node, width, height, opaqueBlack, &problem);
     }
     return image;
 }
 
 PixelRows rowsOf(const RgbaImage& image) {
-    return {image.pixels.data(), image.width, image.height, size_t(image.width) * 4, PixelRows::Layout::Rgba};
+    return {image.pixels.data(), image.width, image.height, size_t(image.width) * 4,
+            image.bgra ? PixelRows::Layout::Bgra : PixelRows::Layout::Rgba};
 }
 
 void logNotSaved(const std::string& path, const std::string& problem) {
@@ -66,20 +67,19 @@ bool renderNodeToPng(Node* node, int width, int height, const std::string& path,
 void renderNodeToPngInBackground(Node* node, int width, int height, const std::string& path,
                                  std::function<void(bool saved, const std::string& error)> whenWritten) {
     struct Outcome {
-        RgbaImage image;
         std::string problem;
         bool saved = false;
     };
     auto outcome = std::make_shared<Outcome>();
+    // The pixels belong to the work alone, which lets them go once its follow-up is ready.
+    auto image = std::make_shared<RgbaImage>();
     if (path.empty())
         outcome->problem = "no file name";
     else
-        outcome->image = drawOffscreen(node, width, height, outcome->problem);
+        *image = drawOffscreen(node, width, height, outcome->problem);
     Director::instance().runInBackground(
-        [outcome, path] {
-            if (!outcome->image.empty())
-                outcome->saved = writePngRgb(path, rowsOf(outcome->image), &outcome->problem);
-            outcome->image = {};
+        [outcome, image, path] {
+            if (!image->empty()) outcome->saved = writePngRgb(path, rowsOf(*image), &outcome->problem);
             if (!outcome->saved && !path.empty()) std::remove(path.c_str());
         },
         // The log is the game thread's, like everything the game can see.

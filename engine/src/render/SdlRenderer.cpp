@@ -332,12 +332,13 @@ void SdlRenderer::endFrame() {
 
 // ---- Reading back
 
-RgbaImage SdlRenderer::readCurrentTarget(int width, int height) {
+RgbaImage SdlRenderer::readCurrentTarget(int width, int height, bool bgra) {
     flush();
     RgbaImage image;
     image.pixels.resize(size_t(width) * size_t(height) * 4);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), width * 4) !=
-        0) {
+    image.bgra = bgra;
+    if (SDL_RenderReadPixels(renderer_, nullptr, bgra ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
+                             image.pixels.data(), width * 4) != 0) {
         logf(LogLevel::Error, "render", "cannot read the drawn picture back: %s", SDL_GetError());
         return {};
     }
@@ -353,6 +354,16 @@ RgbaImage SdlRenderer::readPixels() {
 
 RgbaImage SdlRenderer::renderNodeOffscreen(Node* node, int width, int height, Color4F clearColor,
                                            std::string* error) {
+    return drawOffscreen(node, width, height, clearColor, false, error);
+}
+
+RgbaImage SdlRenderer::renderNodeForFile(Node* node, int width, int height, Color4F clearColor,
+                                         std::string* error) {
+    return drawOffscreen(node, width, height, clearColor, true, error);
+}
+
+RgbaImage SdlRenderer::drawOffscreen(Node* node, int width, int height, Color4F clearColor, bool bgra,
+                                     std::string* error) {
     auto fail = [&](std::string message) {
         if (error) *error = std::move(message);
         return RgbaImage{};
@@ -376,7 +387,7 @@ RgbaImage SdlRenderer::renderNodeOffscreen(Node* node, int width, int height, Co
     clearLater(clearColor);
     Node* parent = node->getParent();
     node->visit(*this, parent ? parent->nodeToWorldTransform() : AffineTransform::identity());
-    RgbaImage image = readCurrentTarget(width, height);
+    RgbaImage image = readCurrentTarget(width, height, bgra);
     SDL_SetRenderTarget(renderer_, previousTarget);
     setTarget(previousWidth, previousHeight, previousScaleX, previousScaleY);
     SDL_DestroyTexture(target);
