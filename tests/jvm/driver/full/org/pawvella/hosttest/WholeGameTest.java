@@ -187,6 +187,9 @@ public final class WholeGameTest {
         CallLog.clear();
         GameRenderer.nativeTouchesEnd(0, shareX, shareY);
         GameRenderer.nativeRender(1.0 / 60.0);
+        // Drawing off-screen leaves the surface as it was: the frame that took the picture still
+        // shows the title.
+        final int[] afterShare = TestSurface.readPixels();
         // The file is written off the game thread; the call comes with a frame once it is whole.
         // The bound only keeps a broken build from spinning for ever.
         for (int frame = 0; frame < 6000 && CallLog.texts().isEmpty(); ++frame) GameRenderer.nativeRender(1.0 / 60.0);
@@ -200,9 +203,7 @@ public final class WholeGameTest {
         final int belowPanel = (int) shareY + button[1] / 2 + 8;
         Pictures.compare("the shared picture", Pictures.read(shared, WIDTH, HEIGHT), before, WIDTH, HEIGHT, belowPanel,
                          failedFrames.resolve("shared.png"));
-        // Drawing off-screen leaves the surface as it was: the next frame still shows the title.
-        GameRenderer.nativeRender(1.0 / 60.0);
-        Pictures.compare("the frame after the share", TestSurface.readPixels(), before, WIDTH, HEIGHT, belowPanel, false,
+        Pictures.compare("the frame after the share", afterShare, before, WIDTH, HEIGHT, belowPanel, false,
                          failedFrames.resolve("after-share.png"));
     }
 
