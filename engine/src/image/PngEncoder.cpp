@@ -26,7 +26,7 @@ namespace eng {
 
 namespace {
 
-constexpr int kMostThreads = 8;
+constexpr int kMostThreads = 16;
 constexpr int kStripsPerThread = 2;
 constexpr int kFewestRowsPerStrip = 32;
 constexpr int kRowsPerBatch = 8;          // rows filtered at a time before they go to zlib
