@@ -428,8 +428,8 @@ void mainScreen_nail::sharePicture() {
 
     // The picture is the title screen as it is now, without the panel's own buttons. Only the
     // drawing happens now; the file is written off the game thread, and the host is asked to
-    // share it once it is whole on disk (or, if it could not be written, all the same: what the
-    // host then shares is its own matter). The player may have left the title meanwhile.
+    // share it once it is whole on disk. A picture that could not be written is not shared: the
+    // share sheet would offer a missing file. The player may have left the title meanwhile.
     const eng::Size win = eng::Director::instance().getWinSize();
     const std::string path = eng::FileUtils::instance().writablePath() + kSharedPictureFile;
     eng::Node* wholeScene = getParent() ? getParent() : this;
@@ -439,10 +439,12 @@ void mainScreen_nail::sharePicture() {
                                      [beingWritten = std::weak_ptr<bool>(sharedPictureBeingWritten)](
                                          bool saved, const std::string& error) {
                                          if (auto flag = beingWritten.lock()) *flag = false;
-                                         if (!saved)
+                                         if (!saved) {
                                              eng::logf(eng::LogLevel::Warning, "mainScreen_nail",
-                                                       "Could not save %s, sharing all the same: %s",
+                                                       "Could not save %s, not sharing: %s",
                                                        kSharedPictureFile, error.c_str());
+                                             return;
+                                         }
                                          demoClass::Open_Share_Sheet();
                                      });
     ShowSettingPanel();

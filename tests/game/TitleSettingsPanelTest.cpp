@@ -311,7 +311,7 @@ TEST_F(TitleSettingsPanelTest, SharedPictureIsTheWindowWithoutThePanelAndIsWhole
     EXPECT_TRUE(panelShown());
 }
 
-TEST_F(TitleSettingsPanelTest, APictureThatCannotBeWrittenIsSharedAllTheSameWithoutAnOlderOne) {
+TEST_F(TitleSettingsPanelTest, APictureThatCannotBeWrittenIsNotSharedAndNoOlderOneIsLeft) {
     startTitle();
     std::ofstream(sharedPicture()) << "an older picture";
     openPanel();
@@ -321,9 +321,9 @@ TEST_F(TitleSettingsPanelTest, APictureThatCannotBeWrittenIsSharedAllTheSameWith
     }
     harness().frame();
     EXPECT_EQ(effectCount("Other button.mp3"), 2);
-    EXPECT_EQ(hostCalls(), std::vector<std::string>{"SaveImageAndroidJNI:Image_Save.png"});
-    EXPECT_TRUE(harness().logged("sharing all the same"));
-    EXPECT_FALSE(std::filesystem::exists(sharedPicture())) << "the host would share the older picture";
+    EXPECT_EQ(hostCalls(), std::vector<std::string>{}) << "the share sheet would offer a missing file";
+    EXPECT_TRUE(harness().logged("not sharing"));
+    EXPECT_FALSE(std::filesystem::exists(sharedPicture())) << "an older picture could pass for this one";
     EXPECT_TRUE(panelShown());
 }
 

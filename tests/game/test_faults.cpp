@@ -40,7 +40,7 @@ TEST_F(GameTest, DamagedSettingsFileStartsLikeAFreshInstallAndIsRewritten) {
     EXPECT_TRUE(Settings::instance().getBool(kAdGravityBottomKey));
 }
 
-TEST_F(GameTest, UnwritableDirectoryLetsTheGameRunAndShareLogsThePictureWasNotSaved) {
+TEST_F(GameTest, UnwritableDirectoryLetsTheGameRunAndShareReportsThePictureWasNotSaved) {
     // A directory that cannot exist: its parent is a file (this holds even for root).
     std::string blocker = game().writableDir() + "/blocker";
     std::ofstream(blocker) << "x";
@@ -57,7 +57,7 @@ TEST_F(GameTest, UnwritableDirectoryLetsTheGameRunAndShareLogsThePictureWasNotSa
     game().tap(centreOf(title->shareItem));
     eng::Director::instance().finishBackgroundWork();
     game().advance(0.1);
-    EXPECT_EQ(game().host().count("SaveImageAndroidJNI"), 1) << "asked all the same, as if it were written";
+    EXPECT_EQ(game().host().count("SaveImageAndroidJNI"), 0) << "no picture, so nothing to share";
     EXPECT_TRUE(game().logged("Could not save Image_Save.png"));
     EXPECT_TRUE(game().runningSceneHas<mainScreen_nail>());
 }
