@@ -15,19 +15,39 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr double kFrameMs = 1000.0 / 60;
+constexpr double kColdTargetMs = 100;
+
+// What each case measured, visit by visit, for the lines with their targets at the end.
+struct Visits {
+    std::vector<double> touchToPictureMs, buildMs, firstDrawMs, steadyDrawMs, longestIdleMs;
+};
+std::map<std::string, Visits> gVisits; // by case name, in name order
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 enum class Start { Warm, Preloaded, Cold };
 const char* startName(Start start) {
     return start == Start::Warm ? "warm" : start == Start::Preloaded ? "preloaded" : "cold";
 }
 
-void SceneChange(benchmark::State& state, int phase, bench_support::Drawing drawing, Start start) {
+void SceneChange(benchmark::State& state, const std::string& name, int phase, bench_support::Drawing drawing,
+                 Start start) {
+    Visits& visits = gVisits[name];
     const int width = 1080, height = 1920;
     const bool cold = start == Start::Cold;
     bench_support::GameHarness game;
@@ -105,7 +125,8 @@ void SceneChange(benchmark::State& state, int phase, bench_support::Drawing draw
         if (!bench_support::isPhaseRunning(phase)) step([&] { game.touchUp(0, button); });
         while (!bench_support::isPhaseRunning(phase) && frames < 30)
             step([&] { game.frame(); });
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - touched).count());
+        const double touchToPicture = std::chrono::duration<double>(Clock::now() - touched).count();
+        state.SetIterationTime(touchToPicture);
         if (!bench_support::isPhaseRunning(phase)) {
             state.SkipWithError("the phase did not open");
             break;
@@ -115,6 +136,11 @@ void SceneChange(benchmark::State& state, int phase, bench_support::Drawing draw
         setup.timer()->resetDrawingSeconds();
         game.frame();
         drawingSteady = setup.timer()->drawingSeconds() * 1000;
+        visits.touchToPictureMs.push_back(touchToPicture * 1000);
+        visits.buildMs.push_back(building);
+        visits.firstDrawMs.push_back(drawingChange);
+        visits.steadyDrawMs.push_back(drawingSteady);
+        if (start == Start::Preloaded) visits.longestIdleMs.push_back(longestIdle);
         if (!bench_support::returnToLevelScreen(game, failure)) {
             state.SkipWithError(failure.c_str());
             break;
@@ -138,7 +164,7 @@ int main(int argc, char** argv) {
             for (int phase = 1; phase <= 4; ++phase) {
                 std::string name = std::string("SceneChange/") + bench_support::drawingName(drawing) + "/" +
                                    startName(start) + "/phase" + std::to_string(phase);
-                benchmark::RegisterBenchmark(name.c_str(), SceneChange, phase, drawing, start)
+                benchmark::RegisterBenchmark(name.c_str(), SceneChange, name, phase, drawing, start)
                     ->Iterations(5)
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond);
@@ -146,5 +172,26 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Warm and preloaded changes must not cost the player a frame: building the phase fits in
+    // one, and the phase's first frame draws no slower than its settled ones (a quarter's slack for
+    // the spread between single frames). Cold ones, everything read from the files, under 100 ms.
+    for (const auto& [name, visits] : gVisits) {
+        if (visits.touchToPictureMs.empty()) continue;
+        const double toPicture = median(visits.touchToPictureMs);
+        if (name.find("/cold/") != std::string::npos) {
+            std::printf("%s: touch to picture %.1f ms median; target under %.0f ms: %s\n", name.c_str(),
+                        toPicture, kColdTargetMs, toPicture < kColdTargetMs ? "met" : "MISSED");
+            continue;
+        }
+        const double build = median(visits.buildMs), first = median(visits.firstDrawMs),
+                     steady = median(visits.steadyDrawMs);
+        const bool met = build < kFrameMs && first <= steady * 1.25;
+        std::printf("%s: touch to picture %.1f ms, building %.1f ms, first draw %.1f ms against %.1f ms "
+                    "settled (medians); target under one frame: %s",
+                    name.c_str(), toPicture, build, first, steady, met ? "met" : "MISSED");
+        if (!visits.longestIdleMs.empty())
+            std::printf("; longest idle frame while readying %.1f ms", median(visits.longestIdleMs));
+        std::printf("\n");
+    }
     return 0;
 }
