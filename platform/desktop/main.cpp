@@ -19,7 +19,6 @@
 #include "engine/SdlRenderer.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
@@ -233,7 +232,9 @@ private:
         }
 
         snd_lib_error_set_handler(quietAlsaError);
-        eng::AudioEngine::instance().setBackend(eng::SdlAudioBackend::create());
+        auto audio = eng::SdlAudioBackend::create();
+        audio_ = audio.get();
+        eng::AudioEngine::instance().setBackend(std::move(audio));
 
         int surfaceWide = options_.width, surfaceHigh = options_.height;
         std::unique_ptr<eng::SdlRenderer> renderer;
@@ -480,7 +481,7 @@ private:
         eng::logf(eng::LogLevel::Info, kTag, "volume %d %%", volumePercent_);
     }
 
-    void applyVolume() { Mix_MasterVolume(volumePercent_ * MIX_MAX_VOLUME / 100); }
+    void applyVolume() { audio_->setMasterVolume(float(volumePercent_) / 100.0f); }
 
     void tellWhereCopied(const std::string& copy) {
         if (!notices_) return;
@@ -675,6 +676,7 @@ private:
         // The renderer goes before its window, the sound device before SDL.
         eng::Director::instance().setRenderer(nullptr);
         eng::AudioEngine::instance().setBackend(nullptr);
+        audio_ = nullptr;
         installHostBridge(nullptr);
         eng::resetEngine();
         if (glContext_) SDL_GL_DeleteContext(glContext_);
@@ -703,6 +705,7 @@ private:
     std::string configPath_;
     desktop::RememberedDesktop remembered_;
     int volumePercent_ = 100;
+    eng::SdlAudioBackend* audio_ = nullptr; // owned by the engine's AudioEngine
     bool quitAsked_ = false;
     double quitHeldSeconds_ = 0;
 };
