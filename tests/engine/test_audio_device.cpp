@@ -1,15 +1,17 @@
-// The sound device backend on SDL_mixer, run on SDL's dummy audio driver: content detected from
-// the bytes whatever the file is called, effects by id, enough voices for a flurry of clicks,
-// decoded sounds cached within a budget, and silence with one log line for a file that is not a
-// sound.
+// The sound device backend, run on SDL's dummy audio driver: content detected from the bytes
+// whatever the file is called, effects by id, enough voices for a flurry of clicks, decoded sounds
+// cached within a budget, and silence with one log line for a file that is not a sound. Then on
+// SDL's disk driver, what it actually mixes: each sound heard at its volume, silence once stopped.
 #include "EngineHarness.h"
 
 #include "engine/SdlAudio.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using testing_support::EngineTest;
 
@@ -175,4 +177,167 @@ TEST_F(AudioDeviceTest, TheGeneratedSoundsDecode) {
         audio().stopEffect(id);
     }
     EXPECT_EQ(harness().logLines().size(), before);
+}
+
+namespace {
+
+// The device on SDL's "disk" driver, which writes what it is given to a file as raw 16-bit stereo:
+// what a listener would hear. It mixes in the listening buffers, one every millisecond (about 23
+// times as fast as it is heard), so that seconds of sound are written in a fraction of that.
+class MixedOutputTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        const std::string dir = harness().writableDir();
+        output_ = dir + "/heard.raw";
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
+        ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+        eng::FileUtils::instance().setResourceRoot(dir);
+        writeWav(dir + "/tone.mp3", 1.0);
+        writeWav(dir + "/short tone.mp3", 0.2);
+        auto backend = eng::SdlAudioBackend::create();
+        device_ = backend.get();
+        eng::AudioEngine::instance().setBackend(std::move(backend));
+        ASSERT_TRUE(device_->isDeviceOpen()) << "SDL's disk audio driver is missing";
+        ASSERT_EQ(device_->bufferFrames(), eng::SdlAudioBackend::kListeningBufferFrames);
+    }
+    void TearDown() override {
+        eng::AudioEngine::instance().setBackend(nullptr);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        EngineTest::TearDown();
+    }
+
+    struct Heard {
+        int peak = 0; // the loudest sample
+        double rms = 0;
+    };
+
+    // What the device mixes after this call: what was mixed before it and not yet written (a
+    // buffer in flight, and whatever the file's own buffering holds) is skipped.
+    Heard next(double seconds) {
+        const size_t frameBytes = 4, bufferBytes = size_t(device_->bufferFrames()) * frameBytes;
+        const size_t from = fileSize() + 4 * bufferBytes;
+        const size_t to = from + size_t(seconds * eng::SdlAudioBackend::kFramesPerSecond) * frameBytes;
+        for (int waits = 0; fileSize() < to; ++waits) {
+            if (waits > 60000) {
+                ADD_FAILURE() << "the device stopped writing at " << fileSize() << " bytes";
+                return {};
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::ifstream in(output_, std::ios::binary);
+        in.seekg(std::streamoff(from));
+        std::vector<int16_t> samples((to - from) / sizeof(int16_t));
+        in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(to - from));
+        Heard heard;
+        double sum = 0;
+        for (int16_t s : samples) {
+            heard.peak = std::max(heard.peak, std::abs(int(s)));
+            sum += double(s) * s;
+        }
+        heard.rms = std::sqrt(sum / double(samples.size()));
+        return heard;
+    }
+
+    size_t fileSize() const {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(output_, ec);
+        return ec ? 0 : size_t(size);
+    }
+
+    eng::AudioEngine& audio() { return eng::AudioEngine::instance(); }
+    eng::SdlAudioBackend* device_ = nullptr;
+    std::string output_;
+};
+
+constexpr int kTonePeak = 8000; // writeWav's amplitude
+
+} // namespace
+
+TEST_F(MixedOutputTest, EffectsAreHeardAtTheListenersVolumeUntilStopped) {
+    EXPECT_EQ(next(0.1).peak, 0) << "nothing plays: silence";
+    const eng::EffectId tone = audio().playEffect("tone.mp3", true);
+    EXPECT_NEAR(next(1.5).peak, kTonePeak, kTonePeak / 20) << "a looping effect, heard past its end";
+
+    struct Case {
+        float volume;
+        double expected;
+    };
+    for (const Case& c : {Case{0.5f, 0.5}, Case{0.25f, 0.25}, Case{0.0f, 0.0}, Case{1.0f, 1.0}}) {
+        device_->setMasterVolume(c.volume);
+        EXPECT_NEAR(next(0.1).peak, c.expected * kTonePeak, kTonePeak / 20) << "at volume " << c.volume;
+    }
+
+    device_->pauseAll();
+    EXPECT_EQ(next(0.1).peak, 0) << "paused";
+    device_->resumeAll();
+    EXPECT_NEAR(next(0.1).peak, kTonePeak, kTonePeak / 20) << "resumed";
+
+    audio().stopEffect(tone);
+    EXPECT_EQ(next(0.1).peak, 0) << "stopped";
+
+    audio().playEffect("short tone.mp3");
+    next(0.5);
+    EXPECT_EQ(device_->effectsPlaying(), 0) << "an effect that does not loop ends";
+    EXPECT_EQ(next(0.1).peak, 0);
+}
+
+TEST_F(MixedOutputTest, MusicIsHeardAtItsVolumeLoopsAndStops) {
+    audio().playBackgroundMusic("tone.mp3", true);
+    EXPECT_NEAR(next(1.5).peak, kTonePeak, kTonePeak / 20) << "looping music, heard past its end";
+    for (float volume : {0.5f, 0.0f, 1.0f}) {
+        audio().setBackgroundMusicVolume(volume);
+        EXPECT_NEAR(next(0.1).peak, volume * kTonePeak, kTonePeak / 20) << "at music volume " << volume;
+    }
+    device_->setMasterVolume(0.5f);
+    audio().setBackgroundMusicVolume(0.5f);
+    EXPECT_NEAR(next(0.1).peak, 0.25 * kTonePeak, kTonePeak / 20) << "the listener's volume over the music's";
+    device_->setMasterVolume(1.0f);
+    audio().setBackgroundMusicVolume(1.0f);
+
+    device_->pauseAll();
+    EXPECT_EQ(next(0.1).peak, 0) << "paused";
+    device_->resumeAll();
+    EXPECT_NEAR(next(0.1).peak, kTonePeak, kTonePeak / 20) << "resumed";
+    audio().stopBackgroundMusic();
+    EXPECT_EQ(next(0.1).peak, 0) << "stopped";
+
+    audio().playBackgroundMusic("short tone.mp3", false);
+    next(0.5);
+    EXPECT_FALSE(device_->isMusicPlaying()) << "music that does not loop ends";
+    EXPECT_EQ(next(0.1).peak, 0);
+}
+
+// The game's own sounds are Ogg Vorbis, the music streamed as it plays: it must be heard, go on
+// round past its end when looping, end when not, and an effect on top must add to it.
+TEST_F(MixedOutputTest, TheGeneratedOggVorbisSoundsAreHeard) {
+    const std::string music = std::string(testing_support::resourceDir()) + "/MAIN SCREEN.mp3";
+    const std::string click = std::string(testing_support::resourceDir()) + "/tap botton.mp3"; // about 0.1 s
+    if (!std::filesystem::exists(music) || !std::filesystem::exists(click))
+        GTEST_SKIP() << "no generated sounds in " << testing_support::resourceDir();
+
+    audio().playBackgroundMusic(music, true);
+    const Heard track = next(2.0);
+    EXPECT_GT(track.rms, 100) << "the music is heard";
+    audio().stopBackgroundMusic();
+    EXPECT_EQ(next(0.1).peak, 0) << "stopped";
+
+    audio().playBackgroundMusic(click, true); // a short track, to hear it go round
+    EXPECT_GT(next(0.5).rms, 0);
+    EXPECT_GT(next(1.0).rms, 0) << "a looping track goes on past its end";
+    EXPECT_TRUE(device_->isMusicPlaying());
+    audio().playBackgroundMusic(click, false);
+    next(0.5);
+    EXPECT_FALSE(device_->isMusicPlaying()) << "one that does not loop ends";
+    EXPECT_EQ(next(0.1).peak, 0);
+
+    const eng::EffectId effect = audio().playEffect(click, true);
+    EXPECT_GT(next(0.5).rms, 100) << "an Ogg Vorbis effect is heard";
+    audio().playBackgroundMusic(music, true);
+    const Heard both = next(2.0);
+    EXPECT_GT(both.rms, track.rms) << "effect and music are mixed together";
+    audio().stopEffect(effect);
+    audio().stopBackgroundMusic();
+    EXPECT_EQ(next(0.1).peak, 0);
 }
