@@ -7,7 +7,8 @@
 #include "engine/Texture.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
+#include <SDL_loadso.h>
+#include <SDL_ttf.h> // its types and signatures only: the library is loaded when first needed
 
 #include <algorithm>
 #include <vector>
@@ -30,22 +31,57 @@ eng::LayerColor* box(eng::Node* parent, eng::Color3B colour, uint8_t opacity, fl
     return layer;
 }
 
-// SDL_ttf is opened once for the process, on first use.
+// SDL_ttf and the font libraries it brings (freetype, harfbuzz, glib) are loaded only when a
+// notice first needs words, not at every start: a run without a window never shows any, and
+// loading them costs every start a few milliseconds before the first frame.
+struct TextLibrary {
+    decltype(&TTF_Init) init = nullptr;
+    decltype(&TTF_OpenFont) openFont = nullptr;
+    decltype(&TTF_RenderUTF8_Blended) renderBlended = nullptr;
+    decltype(&SDL_GetError) error = &SDL_GetError; // SDL_ttf reports through SDL's own error
+
+    static const TextLibrary* get() {
+        static const TextLibrary* loaded = load();
+        return loaded;
+    }
+
+private:
+    static const TextLibrary* load() {
+        static TextLibrary library;
+        void* object = SDL_LoadObject("libSDL2_ttf-2.0.so.0");
+        if (!object) {
+            eng::logf(eng::LogLevel::Warning, "desktop", "notices without words: %s", SDL_GetError());
+            return nullptr;
+        }
+        library.init = reinterpret_cast<decltype(&TTF_Init)>(SDL_LoadFunction(object, "TTF_Init"));
+        library.openFont =
+            reinterpret_cast<decltype(&TTF_OpenFont)>(SDL_LoadFunction(object, "TTF_OpenFont"));
+        library.renderBlended = reinterpret_cast<decltype(&TTF_RenderUTF8_Blended)>(
+            SDL_LoadFunction(object, "TTF_RenderUTF8_Blended"));
+        if (!library.init || !library.openFont || !library.renderBlended || library.init() != 0) {
+            eng::logf(eng::LogLevel::Warning, "desktop", "notices without words: %s", SDL_GetError());
+            SDL_UnloadObject(object);
+            return nullptr;
+        }
+        return &library; // kept for the process, like the fonts opened through it
+    }
+};
+
+// Each size of the font is opened once for the process, on first use.
 TTF_Font* font(int pointSize) {
     static std::vector<std::pair<int, TTF_Font*>> fonts;
     static bool failed = false;
     for (auto& [size, opened] : fonts)
         if (size == pointSize) return opened;
-    if (failed) return nullptr;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
+    const TextLibrary* text = failed ? nullptr : TextLibrary::get();
+    if (!text) {
         failed = true;
-        eng::logf(eng::LogLevel::Warning, "desktop", "notices without words: %s", TTF_GetError());
         return nullptr;
     }
-    TTF_Font* opened = TTF_OpenFont(kFontFile, pointSize);
+    TTF_Font* opened = text->openFont(kFontFile, pointSize);
     if (!opened) {
         failed = true;
-        eng::logf(eng::LogLevel::Warning, "desktop", "notices without words: %s", TTF_GetError());
+        eng::logf(eng::LogLevel::Warning, "desktop", "notices without words: %s", text->error());
         return nullptr;
     }
     fonts.emplace_back(pointSize, opened);
@@ -95,7 +131,7 @@ DesktopNotices::~DesktopNotices() {
 eng::Sprite* DesktopNotices::textSprite(const std::string& text, int pointSize) {
     TTF_Font* f = font(std::max(pointSize, 8));
     if (!f) return nullptr;
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* rendered = TextLibrary::get()->renderBlended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!rendered) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);

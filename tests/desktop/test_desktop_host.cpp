@@ -2,9 +2,11 @@
 // screen and keys into the game's input, its host-bridge answers, and whole headless runs.
 #include "DesktopHostBridge.h"
 #include "DesktopInput.h"
+#include "DesktopNotices.h"
 #include "DesktopOptions.h"
 #include "EngineHarness.h"
 #include "WindowLayout.h"
+#include "engine/SdlRenderer.h"
 
 #include <SDL.h>
 
@@ -412,6 +414,28 @@ RunResult runPawvella(const std::string& arguments, const std::string& dir, cons
 }
 
 } // namespace
+
+// The notices set their words in a system font through a text library loaded when words are
+// first needed: a note shows white letters on its strip, which without them is the plain panel.
+TEST_F(EngineTest, ANoteOverTheGameShowsItsWords) {
+    if (!std::filesystem::exists("/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"))
+        GTEST_SKIP() << "Debian's Noto font is not installed";
+    const int width = 576, height = 768;
+    auto renderer = eng::SdlRenderer::createHeadless(width, height);
+    ASSERT_NE(renderer, nullptr);
+    desktop::DesktopNotices notices(width, height);
+    notices.showNote("Copied to Pictures");
+    const eng::RgbaImage image =
+        renderer->renderNodeOffscreen(eng::Director::instance().overlay(), width, height, {0, 0, 0, 1});
+    ASSERT_FALSE(image.empty());
+    int white = 0;
+    for (int y = height - 80; y < height - 20; ++y) // the note's strip, 20 to 80 up from the bottom
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* pixel = image.atTopLeft(x, y);
+            white += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+        }
+    EXPECT_GT(white, 200) << "the note shows no words";
+}
 
 TEST_F(EngineTest, HeadlessRunWritesAScreenshotOfTheWindowSize) {
     // A window larger than the game's canvas is drawn at the canvas size on the CPU and
