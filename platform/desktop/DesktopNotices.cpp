@@ -67,9 +67,10 @@ private:
     }
 };
 
-// Each size of the font is opened once for the process, on first use.
+// Each size of the font is opened once for the process, on first use, and stays open: the list
+// is never destroyed, so the fonts are still held, not lost, when the process ends.
 TTF_Font* font(int pointSize) {
-    static std::vector<std::pair<int, TTF_Font*>> fonts;
+    static auto& fonts = *new std::vector<std::pair<int, TTF_Font*>>;
     static bool failed = false;
     for (auto& [size, opened] : fonts)
         if (size == pointSize) return opened;
