@@ -2,6 +2,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/PngEncoder.h"
 #include "engine/Renderer.h"
 
 #include <algorithm>
@@ -27,6 +28,23 @@ bool readPngSize(const std::vector<unsigned char>& bytes, int& width, int& heigh
     width = int(w);
     height = int(h);
     return true;
+}
+
+// Both codecs' encodePngRgb, written through the engine's one safe write.
+bool writePngRgb(const std::string& path, const PixelRows& pixels, std::string* error) {
+    std::string encoded = encodePngRgb(pixels, 0, error);
+    if (encoded.empty()) return false;
+    return writeFileAtomically(path, encoded, error);
+}
+
+bool writePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
+                 std::string* error) {
+    if (width <= 0 || height <= 0 || rgb.size() < size_t(width) * size_t(height) * 3) {
+        if (error) *error = "bad image size";
+        return false;
+    }
+    return writePngRgb(path, PixelRows{rgb.data(), width, height, size_t(width) * 3, PixelRows::Layout::Rgb},
+                       error);
 }
 
 // ---- Texture2D

@@ -11,7 +11,6 @@
 // faster here on one thread.
 #include "engine/PngEncoder.h"
 
-#include "engine/FileUtils.h"
 #include "engine/Texture.h"
 
 #include <algorithm>
@@ -230,22 +229,6 @@ std::string encodePngRgb(const PixelRows& pixels, int strips, std::string* error
     appendChunk(png, "IDAT", check);
     appendChunk(png, "IEND", {});
     return png;
-}
-
-bool writePngRgb(const std::string& path, const PixelRows& pixels, std::string* error) {
-    std::string encoded = encodePngRgb(pixels, 0, error);
-    if (encoded.empty()) return false;
-    return writeFileAtomically(path, encoded, error);
-}
-
-bool writePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
-                 std::string* error) {
-    if (width <= 0 || height <= 0 || rgb.size() < size_t(width) * size_t(height) * 3) {
-        if (error) *error = "bad image size";
-        return false;
-    }
-    return writePngRgb(path, PixelRows{rgb.data(), width, height, size_t(width) * 3, PixelRows::Layout::Rgb},
-                       error);
 }
 
 } // namespace eng
