@@ -10,6 +10,7 @@
 // operating system's cache. Each iteration is one visit; the time is the machine's, frames driven
 // back to back (the game's own wait before the change is one frame).
 #include "BenchDrawing.h"
+#include "BenchFigures.h"
 #include "BusyScreens.h"
 #include "GameState.h"
 
@@ -24,6 +25,8 @@
 
 namespace {
 
+using bench_support::median;
+
 using Clock = std::chrono::steady_clock;
 constexpr double kFrameMs = 1000.0 / 60;
 constexpr double kColdTargetMs = 100;
@@ -33,12 +36,6 @@ struct Visits {
     std::vector<double> touchToPictureMs, buildMs, firstDrawMs, steadyDrawMs, longestIdleMs;
 };
 std::map<std::string, Visits> gVisits; // by case name, in name order
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 enum class Start { Warm, Preloaded, Cold };
 const char* startName(Start start) {

@@ -7,6 +7,7 @@
 // one thread for comparison), writing the file, and an ordinary title frame, which runs on the
 // game thread while the picture is encoded beside it.
 #include "BenchDrawing.h"
+#include "BenchFigures.h"
 #include "BusyScreens.h"
 #include "mainScreen_nail.h"
 
@@ -23,6 +24,8 @@
 #include <map>
 
 namespace {
+
+using bench_support::median;
 
 constexpr int kWidth = 1080;
 constexpr int kHeight = 1920;
@@ -144,11 +147,6 @@ void SharePart(benchmark::State& state, bench_support::Drawing drawing, Part par
         state.counters["file_kib"] = double(eng::encodePngRgb(rows, 1).size()) / 1024;
     if (part == Part::Encode) state.counters["file_kib"] = double(encoded.size()) / 1024;
     state.SetLabel(stage.setup->describe());
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // first frame is measured from the real process, dynamic loading included. Then the host's steps,
 // timed one by one inside this process (after its own start), show where the time goes.
 #include "AppEntry.h"
+#include "BenchFigures.h"
 
 #include "engine/Engine.h"
 #include "engine/SdlAudio.h"
@@ -36,6 +37,8 @@
 extern char** environ;
 
 namespace {
+
+using bench_support::median;
 
 using Clock = std::chrono::steady_clock;
 
@@ -98,12 +101,6 @@ std::optional<Run> runOnce(const std::vector<std::string>& arguments, const std:
         run.firstFrameMs =
             *stamp - std::chrono::duration<double, std::milli>(start.time_since_epoch()).count();
     return run;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 const char* verdict(bool met) {
