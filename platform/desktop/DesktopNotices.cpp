@@ -38,7 +38,6 @@ struct TextLibrary {
     decltype(&TTF_Init) init = nullptr;
     decltype(&TTF_OpenFont) openFont = nullptr;
     decltype(&TTF_RenderUTF8_Blended) renderBlended = nullptr;
-    decltype(&SDL_GetError) error = &SDL_GetError; // SDL_ttf reports through SDL's own error
 
     static const TextLibrary* get() {
         static const TextLibrary* loaded = load();
@@ -82,7 +81,8 @@ TTF_Font* font(int pointSize) {
     TTF_Font* opened = text->openFont(kFontFile, pointSize);
     if (!opened) {
         failed = true;
-        eng::logf(eng::LogLevel::Warning, "desktop", "notices without words: %s", text->error());
+        // SDL_ttf reports through SDL's own error.
+        eng::logf(eng::LogLevel::Warning, "desktop", "notices without words: %s", SDL_GetError());
         return nullptr;
     }
     fonts.emplace_back(pointSize, opened);
