@@ -1,15 +1,16 @@
 // The desktop host: a portrait SDL window (or, headless, a memory surface) that sets up the engine,
 // hands the game its surface size, language and host bridge, and drives the frames in real time.
-// It is the only place that reads the wall clock. The game is laid out once for its surface; the
-// window may then be resized or made fullscreen and shows that surface letterboxed. Around the
-// game the host keeps what a desktop adds: a quit that asks first, volume keys, the window as it
-// was last left.
+// The game is laid out once for its surface; the window may then be resized or made fullscreen and
+// shows that surface letterboxed. This file wires the host's parts together: the window and its GL
+// context (DesktopWindow), the frame loops and their pacing (FrameLoop), the quit confirmation,
+// notices and volume (DesktopControls), input (DesktopInput) and the host bridge.
 #include "AppEntry.h"
-#include "Autoplay.h"
+#include "DesktopControls.h"
 #include "DesktopHostBridge.h"
 #include "DesktopInput.h"
-#include "DesktopNotices.h"
 #include "DesktopOptions.h"
+#include "DesktopWindow.h"
+#include "FrameLoop.h"
 #include "HostBridge.h"
 #include "WindowLayout.h"
 
@@ -26,32 +27,21 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
 constexpr const char* kTag = "desktop";
-constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
-// After a stall (a dragged window, a debugger) the game steps this much at most, so actions
-// and timers do not leap ahead.
-constexpr double kLongestFrameSeconds = 0.1;
-// Where vsync does not pace the frames (software drawing, a virtual X server), at most this many.
-constexpr double kUnpacedFramesPerSecond = 60.0;
-// How long the back key is held on the title before the window closes: longer than a child's
-// press, short enough for a parent.
-constexpr double kQuitHoldSeconds = 1.5;
-constexpr int kVolumeStepPercent = 10;
 // The sides of a letterboxed window: a soft lilac from the game's own palette.
 constexpr eng::Color4F kBarColour{0.86f, 0.80f, 0.92f, 1.0f};
 // The first picture the game shows: a resource folder without it holds no asset pack.
 constexpr const char* kPackMarker = "Splash_ipad_Potrait@Normal.png";
 // Beside the executable once installed: <prefix>/bin/pawvella and <prefix>/share/pawvella/Resources.
 constexpr const char* kInstalledResources = "../share/pawvella/Resources";
-// The window's icon, made by the asset generator with the launcher's icons.
-constexpr const char* kIconFile = "pawvella-icon-256.png";
 
 const char* environment(const char* name) {
     return std::getenv(name);
@@ -147,10 +137,10 @@ private:
     std::string path_;
 };
 
-class Host {
+class Host : private desktop::FrameLoopHost {
 public:
     Host(desktop::DesktopOptions options, std::chrono::steady_clock::time_point mainStarted)
-        : options_(std::move(options)), mainStarted_(mainStarted) {}
+        : options_(std::move(options)), loop_(options_, mainStarted) {}
 
     // The process's exit code: 0 played and closed, 1 could not run, 2 a bad folder.
     int run() {
@@ -159,14 +149,16 @@ public:
             return failed;
         }
         if (options_.autoplay) {
-            bool played = runAutoplay();
+            bool played = loop_.runAutoplay(options_.headless ? nullptr : this);
             stop();
             return played ? 0 : 1;
         }
-        if (options_.headless)
-            runHeadless();
-        else
-            runWindow();
+        if (options_.headless) {
+            loop_.runHeadless(height_);
+        } else {
+            if (controls_) controls_->applyVolume();
+            loop_.runWindow(*this, displayRefreshRate(window_->sdlWindow()));
+        }
         bool saved = options_.screenshot.empty() ||
                      saveScreenshot(renderer_ ? renderer_->readPixels() : frameCopy_, options_.screenshot);
         stop();
@@ -233,7 +225,7 @@ private:
 
         snd_lib_error_set_handler(quietAlsaError);
         auto audio = eng::SdlAudioBackend::create();
-        audio_ = audio.get();
+        eng::SdlAudioBackend* sound = audio.get();
         eng::AudioEngine::instance().setBackend(std::move(audio));
 
         int surfaceWide = options_.width, surfaceHigh = options_.height;
@@ -242,11 +234,12 @@ private:
         if (options_.headless) {
             renderer = eng::SdlRenderer::createHeadless(surfaceWide, surfaceHigh);
         } else {
-            if (int failed = openWindow(surfaceWide, surfaceHigh, gles)) return failed;
+            window_ = std::make_unique<desktop::DesktopWindow>();
+            if (!window_->open(options_, surfaceWide, surfaceHigh, gles)) return 1;
             if (gles) {
                 if (!startGles(surfaceWide, surfaceHigh)) return 1;
             } else {
-                renderer = eng::SdlRenderer::createForWindow(window_, options_.vsync);
+                renderer = eng::SdlRenderer::createForWindow(window_->sdlWindow(), options_.vsync);
             }
         }
         if (!renderer && !gles_) {
@@ -261,14 +254,21 @@ private:
         height_ = surfaceHigh;
         input_ = std::make_unique<desktop::DesktopInput>(surfaceWide, surfaceHigh);
         if (window_) {
-            notices_ = std::make_unique<desktop::DesktopNotices>(surfaceWide, surfaceHigh);
+            controls_ = std::make_unique<desktop::DesktopControls>(surfaceWide, surfaceHigh, sound,
+                                                                   window_->rememberedVolumePercent());
             fitToWindow();
         }
         std::string pictures =
             options_.headless ? std::string() : desktop::picturesDirectory(environment, readWholeFile);
         installHostBridge(std::make_unique<desktop::DesktopHostBridge>(
-            window_, [this] { askToQuit(); }, pictures,
-            [this](const std::string& copy) { tellWhereCopied(copy); }));
+            window_ ? window_->sdlWindow() : nullptr,
+            [this] {
+                if (controls_) controls_->askToQuit();
+            },
+            pictures,
+            [this](const std::string& copy) {
+                if (controls_) controls_->tellWhereCopied(copy, environment("HOME"));
+            }));
         std::string language = options_.languageCode.empty()
                                    ? desktop::deviceLanguageCode(environment, preferredLocales())
                                    : desktop::languageOfLocale(options_.languageCode);
@@ -293,15 +293,14 @@ private:
         eng::Director::instance().setRenderer(std::move(renderer));
     }
 
-    // Our OpenGL ES 2 renderer in the window's context (see openWindow), drawing a scene of the
-    // surface's size.
+    // Our OpenGL ES 2 renderer in the window's context, drawing a scene of the surface's size.
     bool startGles(int surfaceWide, int surfaceHigh) {
         SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
         auto gles = eng::GlesRenderer::create(surfaceWide, surfaceHigh);
         if (!gles) return false;
         gles->setPresenter([this] {
             if (keepsFrameCopy_) frameCopy_ = readWholeWindow(); // the swap leaves the buffer undefined
-            SDL_GL_SwapWindow(window_);
+            window_->swapGlBuffers();
         });
         gles_ = gles.get();
         eng::Director::instance().setRenderer(std::move(gles));
@@ -310,8 +309,7 @@ private:
 
     // What the window shows, bars and all: the letterboxed picture is only part of it.
     eng::RgbaImage readWholeWindow() {
-        int wide = 0, high = 0;
-        SDL_GL_GetDrawableSize(window_, &wide, &high);
+        const auto [wide, high] = window_->glDrawableSize();
         gles_->setViewport(0, 0, 0, 0);
         gles_->setOutputSize(wide, high);
         eng::RgbaImage image = gles_->readPixels();
@@ -319,83 +317,9 @@ private:
         return image;
     }
 
-    void keepFrameCopy() {
+    void keepFrameCopy() override {
         if (renderer_) renderer_->setKeepsFrameCopy(true);
         keepsFrameCopy_ = true;
-    }
-
-    // Opens the window: the size asked for, else as it was last left, else fitting the screen;
-    // never larger than the screen (a larger surface is shown smaller, letterboxed). For our
-    // OpenGL ES 2 renderer the window gets an ES 2 context where the driver has one (Mesa does),
-    // else desktop OpenGL 2.1, which reads the same shaders; no depth or stencil buffer.
-    int openWindow(int& surfaceWide, int& surfaceHigh, bool gles) {
-        SDL_Rect usable{0, 0, 0, 0};
-        SDL_GetDisplayUsableBounds(0, &usable);
-        configPath_ = desktop::desktopConfigPath(environment);
-        remembered_ = desktop::readRememberedDesktop(configPath_);
-        volumePercent_ = remembered_.volumePercent;
-        if (!options_.sizeGiven) {
-            if (remembered_.width > 0) {
-                surfaceWide = remembered_.width, surfaceHigh = remembered_.height;
-            } else {
-                std::tie(surfaceWide, surfaceHigh) = desktop::defaultWindowSize(usable.w, usable.h);
-            }
-        }
-        fullscreen_ = options_.fullscreen || (!options_.sizeGiven && remembered_.fullscreen);
-        int windowWide = surfaceWide, windowHigh = surfaceHigh;
-        if (usable.w > 0 && usable.h > 0 && (windowWide > usable.w || windowHigh > usable.h)) {
-            const desktop::PixelBox fits =
-                desktop::letterbox(surfaceWide, surfaceHigh, usable.w, usable.h * 95 / 100);
-            windowWide = fits.width, windowHigh = fits.height;
-        }
-        windowedWide_ = windowWide, windowedHigh_ = windowHigh;
-        const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE |
-                             (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
-                             (gles ? SDL_WINDOW_OPENGL : 0);
-        for (bool es : {true, false}) {
-            if (gles) {
-                SDL_GL_ResetAttributes();
-                SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : 0);
-                SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-                SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 1);
-                SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-                SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-            }
-            window_ = SDL_CreateWindow("Pawvella", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWide,
-                                       windowHigh, flags);
-            if (!window_) {
-                std::fprintf(stderr, "pawvella: cannot open a window: %s\n", SDL_GetError());
-                return 1;
-            }
-            if (!gles) break;
-            glContext_ = SDL_GL_CreateContext(window_);
-            if (glContext_) break;
-            eng::logf(eng::LogLevel::Warning, kTag, "no OpenGL %s context: %s", es ? "ES 2" : "2.1",
-                      SDL_GetError());
-            SDL_DestroyWindow(window_);
-            window_ = nullptr;
-        }
-        if (gles && !glContext_) {
-            std::fprintf(stderr, "pawvella: no OpenGL context for --renderer gles (see the log above)\n");
-            return 1;
-        }
-        SDL_SetWindowMinimumSize(window_, 120, 160);
-        setWindowIcon();
-        return 0;
-    }
-
-    void setWindowIcon() {
-        const std::string icon = eng::FileUtils::instance().resourceRoot() + "/" + kIconFile;
-        int w = 0, h = 0;
-        std::vector<uint8_t> rgba;
-        std::string file = readWholeFile(icon);
-        std::vector<unsigned char> bytes(file.begin(), file.end());
-        if (bytes.empty() || !eng::decodePng(bytes, w, h, rgba)) return;
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-        if (!surface) return;
-        SDL_SetWindowIcon(window_, surface);
-        SDL_FreeSurface(surface);
     }
 
     void warnOfUnknownLanguage(const std::string& language) {
@@ -409,16 +333,13 @@ private:
                      options_.languageCode.c_str(), codes.c_str());
     }
 
-    // ---- Letterbox, fullscreen, the remembered window
-
     // Shows the surface as large as fits in the window as it is now, on whichever renderer draws.
     void fitToWindow() {
-        int outputWide = 0, outputHigh = 0, windowWide = 0, windowHigh = 0;
+        int outputWide = 0, outputHigh = 0;
         if (renderer_)
             SDL_GetRendererOutputSize(renderer_->sdlRenderer(), &outputWide, &outputHigh);
         else
-            SDL_GL_GetDrawableSize(window_, &outputWide, &outputHigh);
-        SDL_GetWindowSize(window_, &windowWide, &windowHigh);
+            std::tie(outputWide, outputHigh) = window_->glDrawableSize();
         const desktop::PixelBox box = desktop::letterbox(width_, height_, outputWide, outputHigh);
         const bool whole = outputWide == width_ && outputHigh == height_;
         // The renderers count from the bottom.
@@ -429,169 +350,20 @@ private:
             gles_->setOutputSize(width_, height_);
             gles_->setViewport(x, y, wide, high, kBarColour);
         }
+        const auto [windowWide, windowHigh] = window_->size();
         input_->setWindowSize(windowWide, windowHigh);
-        if (!fullscreen_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED))
-            windowedWide_ = windowWide, windowedHigh_ = windowHigh;
+        window_->noteWindowedSize();
     }
 
-    void toggleFullscreen() {
-        fullscreen_ = !fullscreen_;
-        if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-            eng::logf(eng::LogLevel::Warning, kTag, "cannot switch fullscreen: %s", SDL_GetError());
-            fullscreen_ = !fullscreen_;
-        }
-        eng::logf(eng::LogLevel::Info, kTag, "fullscreen %s", fullscreen_ ? "on" : "off");
-        fitToWindow();
+    // ---- Around the game's frames in the window
+
+    bool quitRequested() const override {
+        return quitRequested_ || (controls_ && controls_->quitConfirmed());
     }
+    bool inBackground() const override { return inBackground_; }
+    void stepHost(double seconds) override { controls_->step(seconds, input_->isBackKeyHeld()); }
 
-    void rememberWindow() {
-        if (!window_ || options_.autoplay || configPath_.empty()) return;
-        const desktop::RememberedDesktop kept{windowedWide_, windowedHigh_, fullscreen_, volumePercent_};
-        if (!desktop::writeRememberedDesktop(configPath_, kept))
-            eng::logf(eng::LogLevel::Warning, kTag, "cannot remember the window in %s", configPath_.c_str());
-    }
-
-    // ---- Quitting from the title, volume, notes
-
-    // The title's back key asks the host to close: it closes only once the key has been held for
-    // a while. A press already let go (a child's tap) shows the question for no more than a frame.
-    void askToQuit() {
-        if (!window_) return;
-        quitHeldSeconds_ = 0;
-        quitAsked_ = true;
-        notices_->showQuitProgress(0);
-    }
-
-    void stepQuitConfirmation(double dt) {
-        if (!quitAsked_) return;
-        if (!input_->isBackKeyHeld()) {
-            quitAsked_ = false;
-            notices_->showQuitProgress(-1);
-            return;
-        }
-        quitHeldSeconds_ += dt;
-        notices_->showQuitProgress(quitHeldSeconds_ / kQuitHoldSeconds);
-        if (quitHeldSeconds_ >= kQuitHoldSeconds) quitRequested_ = true;
-    }
-
-    void changeVolume(int stepPercent) {
-        volumePercent_ = std::clamp(volumePercent_ + stepPercent, 0, 100);
-        applyVolume();
-        notices_->showVolume(volumePercent_);
-        eng::logf(eng::LogLevel::Info, kTag, "volume %d %%", volumePercent_);
-    }
-
-    void applyVolume() { audio_->setMasterVolume(float(volumePercent_) / 100.0f); }
-
-    void tellWhereCopied(const std::string& copy) {
-        if (!notices_) return;
-        std::string shown = copy;
-        if (const char* home = environment("HOME");
-            home && *home && shown.rfind(std::string(home) + "/", 0) == 0)
-            shown = "~" + shown.substr(std::strlen(home));
-        notices_->showNote("Picture saved: " + shown);
-    }
-
-    // ---- Running
-
-    void runHeadless() {
-        eng::Director& director = eng::Director::instance();
-        for (int frame = 1; frame <= options_.frames; ++frame) {
-            for (const desktop::ScriptedTap& tap : options_.taps) {
-                // The game counts from the bottom-left; the host hands over top-left pixels.
-                eng::HostTouch touch{desktop::DesktopInput::kMouseFinger, tap.x, float(height_) - tap.y};
-                if (tap.frame == frame) director.queueTouches(eng::TouchPhase::Began, {touch});
-                if (tap.frame == frame - 1) director.queueTouches(eng::TouchPhase::Ended, {touch});
-            }
-            director.mainLoop(kHeadlessFrameSeconds);
-            if (frame == 1) reportFirstFrame();
-        }
-    }
-
-    // For start-up measurements (--verbose): the time is also given on the steady clock, which a
-    // parent process can compare with the moment it started this one.
-    void reportFirstFrame() {
-        const auto now = std::chrono::steady_clock::now();
-        eng::logf(eng::LogLevel::Debug, kTag,
-                  "first frame drawn %.2f ms into main, at %.3f ms on the steady clock",
-                  std::chrono::duration<double, std::milli>(now - mainStarted_).count(),
-                  std::chrono::duration<double, std::milli>(now.time_since_epoch()).count());
-    }
-
-    // Plays the whole game by itself; in a window at the display's pace so it can be watched.
-    bool runAutoplay() {
-        struct Driver : autoplay::FrameDriver {
-            Host& host;
-            explicit Driver(Host& h) : host(h) {}
-            bool frame() override {
-                if (!host.options_.headless) {
-                    host.pollEvents();
-                    if (host.quitRequested_) return false;
-                }
-                Uint64 start = SDL_GetPerformanceCounter();
-                eng::Director::instance().mainLoop(kHeadlessFrameSeconds);
-                if (!host.options_.headless) {
-                    double spent =
-                        double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
-                    if (spent < kHeadlessFrameSeconds)
-                        SDL_Delay(Uint32((kHeadlessFrameSeconds - spent) * 1000.0));
-                }
-                return true;
-            }
-        } driver(*this);
-        autoplay::Options options;
-        options.screenshotDir = options_.screenshotsDir;
-        options.playScriptFile = options_.playScript;
-        options.say = [](const std::string& line) {
-            std::printf("%s\n", line.c_str());
-            std::fflush(stdout);
-        };
-        autoplay::Result result = autoplay::playWholeGame(driver, options);
-        std::printf("autoplay %s: %d milestones%s%s\n", result.ok ? "finished" : "FAILED", result.milestones,
-                    result.ok ? "" : ": ", result.failure.c_str());
-        return result.ok;
-    }
-
-    void runWindow() {
-        eng::Director& director = eng::Director::instance();
-        applyVolume();
-        // With vsync the display paces the frames; without it (or where the driver ignores it, as
-        // software drawing and virtual X servers do) the loop sleeps off the rest of each frame.
-        const double refresh = displayRefreshRate(window_);
-        const double period = 1.0 / (options_.vsync ? refresh : std::min(refresh, kUnpacedFramesPerSecond));
-        const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
-        const Uint64 started = SDL_GetPerformanceCounter();
-        Uint64 last = started, nextFrame = started;
-        int drawn = 0;
-        for (int frame = 1; !quitRequested_; ++frame) {
-            pollEvents();
-            if (quitRequested_) break;
-            if (options_.frames > 0 && frame == options_.frames && !options_.screenshot.empty())
-                keepFrameCopy();
-            const Uint64 frameStart = SDL_GetPerformanceCounter();
-            const double dt = std::min(double(frameStart - last) / ticksPerSecond, kLongestFrameSeconds);
-            last = frameStart;
-            stepQuitConfirmation(dt);
-            notices_->update(dt);
-            if (quitRequested_) break;
-            director.mainLoop(dt);
-            if (!inBackground_ && ++drawn == 1) reportFirstFrame();
-            if (options_.frames > 0 && frame >= options_.frames) break;
-            // Sleep until the next frame is due, from a fixed schedule so frames do not drift
-            // below the rate; after a stall the schedule starts again from now.
-            nextFrame += Uint64(period * ticksPerSecond);
-            const Uint64 now = SDL_GetPerformanceCounter();
-            if (nextFrame > now)
-                SDL_Delay(Uint32(double(nextFrame - now) / ticksPerSecond * 1000.0));
-            else if (double(now - nextFrame) / ticksPerSecond > period)
-                nextFrame = now;
-        }
-        const double seconds = double(SDL_GetPerformanceCounter() - started) / ticksPerSecond;
-        eng::logf(eng::LogLevel::Debug, kTag, "drew %d frames in %.1f s (%.1f a second)", drawn, seconds,
-                  seconds > 0 ? drawn / seconds : 0.0);
-    }
-
-    void pollEvents() {
+    void pollEvents() override {
         SDL_Event event;
         // In the background nothing is drawn: wait for events instead of spinning.
         bool waited = inBackground_ && SDL_WaitEventTimeout(&event, 100);
@@ -619,24 +391,7 @@ private:
                 game::nativeInit(width_, height_);
                 break;
             case SDL_WINDOWEVENT:
-                switch (event.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
-                    enterBackground();
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
-                    enterForeground();
-                    break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    fitToWindow();
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    if (input_->hasTouchesDown()) input_->cancelAll();
-                    break;
-                default:
-                    break;
-                }
+                handleWindowEvent(event.window.event);
                 break;
             default:
                 break;
@@ -644,16 +399,39 @@ private:
         }
     }
 
+    void handleWindowEvent(Uint8 change) {
+        switch (change) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            enterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            enterForeground();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            fitToWindow();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (input_->hasTouchesDown()) input_->cancelAll();
+            break;
+        default:
+            break;
+        }
+    }
+
     void handleKey(const SDL_KeyboardEvent& key) {
         if (key.repeat) return;
         const SDL_Keycode code = key.keysym.sym;
         const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-        if (code == SDLK_F11 || (alt && (code == SDLK_RETURN || code == SDLK_KP_ENTER)))
-            toggleFullscreen();
-        else if (code == SDLK_PLUS || code == SDLK_EQUALS || code == SDLK_KP_PLUS)
-            changeVolume(kVolumeStepPercent);
-        else if (code == SDLK_MINUS || code == SDLK_KP_MINUS)
-            changeVolume(-kVolumeStepPercent);
+        if (code == SDLK_F11 || (alt && (code == SDLK_RETURN || code == SDLK_KP_ENTER))) {
+            window_->toggleFullscreen();
+            fitToWindow();
+        } else if (code == SDLK_PLUS || code == SDLK_EQUALS || code == SDLK_KP_PLUS) {
+            controls_->changeVolume(desktop::DesktopControls::kVolumeStepPercent);
+        } else if (code == SDLK_MINUS || code == SDLK_KP_MINUS) {
+            controls_->changeVolume(-desktop::DesktopControls::kVolumeStepPercent);
+        }
     }
 
     void enterBackground() {
@@ -670,44 +448,33 @@ private:
     }
 
     void stop() {
-        rememberWindow();
+        if (window_ && controls_ && !options_.autoplay) window_->remember(controls_->volumePercent());
         if (game::isLaunched()) game::shutdown();
-        notices_.reset();
+        controls_.reset();
         // The renderer goes before its window, the sound device before SDL.
         eng::Director::instance().setRenderer(nullptr);
         eng::AudioEngine::instance().setBackend(nullptr);
-        audio_ = nullptr;
         installHostBridge(nullptr);
         eng::resetEngine();
-        if (glContext_) SDL_GL_DeleteContext(glContext_);
-        if (window_) SDL_DestroyWindow(window_);
+        window_.reset();
         if (sdlStarted_) SDL_Quit();
         freshData_.remove();
     }
 
     desktop::DesktopOptions options_;
-    std::chrono::steady_clock::time_point mainStarted_;
-    SDL_Window* window_ = nullptr;
-    eng::SdlRenderer* renderer_ = nullptr; // owned by the director
-    eng::GlesRenderer* gles_ = nullptr;    // the same, with --renderer gles
-    SDL_GLContext glContext_ = nullptr;    // with gles_
+    desktop::FrameLoop loop_;
+    std::unique_ptr<desktop::DesktopWindow> window_; // none headless
+    eng::SdlRenderer* renderer_ = nullptr;           // owned by the director
+    eng::GlesRenderer* gles_ = nullptr;              // the same, with --renderer gles
     bool keepsFrameCopy_ = false;
     eng::RgbaImage frameCopy_; // gles_'s last frame, when kept
     std::unique_ptr<desktop::DesktopInput> input_;
-    std::unique_ptr<desktop::DesktopNotices> notices_; // with a window only
-    TemporaryFolder freshData_;                        // headless or autoplay without --data-dir
-    int width_ = 0, height_ = 0;                       // the game's surface
+    std::unique_ptr<desktop::DesktopControls> controls_; // with a window only
+    TemporaryFolder freshData_;                          // headless or autoplay without --data-dir
+    int width_ = 0, height_ = 0;                         // the game's surface
     bool sdlStarted_ = false;
     bool quitRequested_ = false;
     bool inBackground_ = false;
-    bool fullscreen_ = false;
-    int windowedWide_ = 0, windowedHigh_ = 0; // the window's size when last not fullscreen
-    std::string configPath_;
-    desktop::RememberedDesktop remembered_;
-    int volumePercent_ = 100;
-    eng::SdlAudioBackend* audio_ = nullptr; // owned by the engine's AudioEngine
-    bool quitAsked_ = false;
-    double quitHeldSeconds_ = 0;
 };
 
 } // namespace

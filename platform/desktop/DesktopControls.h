@@ -1,0 +1,53 @@
+// What a parent controls on the desktop around the game, with a window only: quitting from the
+// title (the back key held for a while, with a confirmation that fills up), the volume keys, and
+// the short notes the host shows (where a shared picture was copied).
+#pragma once
+
+#include "DesktopNotices.h"
+
+#include <string>
+
+namespace eng {
+class SdlAudioBackend;
+}
+
+namespace desktop {
+
+class DesktopControls {
+public:
+    // How long the back key is held on the title before the window closes: longer than a child's
+    // press, short enough for a parent.
+    static constexpr double kQuitHoldSeconds = 1.5;
+    static constexpr int kVolumeStepPercent = 10;
+
+    // The notices go over a game surface of `surfaceWide` × `surfaceHigh`; the volume is set on
+    // `audio` (owned by the engine's audio engine), starting at `volumePercent`.
+    DesktopControls(int surfaceWide, int surfaceHigh, eng::SdlAudioBackend* audio, int volumePercent);
+
+    // The title's back key asks the host to close: it closes only once the key has been held for
+    // a while. A press already let go (a child's tap) shows the question for no more than a frame.
+    void askToQuit();
+    // Advances the quit confirmation and the notices by a frame of `seconds`; `backKeyHeld` is
+    // whether the back key is down now.
+    void step(double seconds, bool backKeyHeld);
+    // True once the back key has been held long enough.
+    bool quitConfirmed() const { return quitConfirmed_; }
+
+    void changeVolume(int stepPercent);
+    // Sets the sound device to the volume kept here.
+    void applyVolume();
+    int volumePercent() const { return volumePercent_; }
+
+    // Tells where a shared picture was copied, with the home folder shown as "~".
+    void tellWhereCopied(const std::string& copy, const char* home);
+
+private:
+    DesktopNotices notices_;
+    eng::SdlAudioBackend* audio_;
+    int volumePercent_;
+    bool quitAsked_ = false;
+    bool quitConfirmed_ = false;
+    double quitHeldSeconds_ = 0;
+};
+
+} // namespace desktop
