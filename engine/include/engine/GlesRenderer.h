@@ -33,14 +33,11 @@ public:
     GlesRenderer(const GlesRenderer&) = delete;
     GlesRenderer& operator=(const GlesRenderer&) = delete;
 
-    // The size of the scene in pixels (the host's surface, or the game's canvas when the scene is
-    // drawn into a part of the framebuffer).
-    void setOutputSize(int width, int height);
-    // Draws the scene into the rectangle (`x`, `y`, `width`, `height`) of the framebuffer (GL's
-    // pixels, origin bottom-left), stretched from its output size, and clears the rest of the
-    // framebuffer to `barColour` each frame: letterboxing in a window of another shape. A
-    // rectangle without area draws over the whole output again.
-    void setViewport(int x, int y, int width, int height, Color4F barColour = {0, 0, 0, 1});
+    // The host's surface, or the game's canvas when the scene is drawn into a part of the
+    // framebuffer; GL has no size of its own to fall back on, so a size below 1 counts as 1.
+    void setOutputSize(int width, int height) override;
+    // The rectangle is in GL's pixels of the framebuffer; the bars are cleared each frame.
+    void setViewport(int x, int y, int width, int height, Color4F barColour = {0, 0, 0, 1}) override;
 
     // The old GL context is gone and a new one is current: every GL name the renderer had is
     // forgotten (not deleted: the names mean nothing, or something else, in the new context),
@@ -58,7 +55,7 @@ public:
 
     // The scene's picture on the current framebuffer: the viewport's rectangle, or the whole
     // output. Empty, with a log line, when it cannot be read.
-    RgbaImage readPixels();
+    RgbaImage readPixels() override;
     RgbaImage renderNodeOffscreen(Node* node, int width, int height, Color4F clearColor,
                                   std::string* error = nullptr) override;
 

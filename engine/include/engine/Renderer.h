@@ -30,8 +30,20 @@ public:
     virtual void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
                                BlendMode blend) = 0;
     virtual void endFrame() = 0;
-    // Size of the drawing surface in pixels.
+    // Size of the scene in pixels: the drawing surface's, or what setOutputSize gave.
     virtual Size outputSize() const = 0;
+    // The size of the scene in pixels, when it is not the surface's (a window resized after the
+    // scene was laid out, or a scene shown in part of the surface).
+    virtual void setOutputSize(int /*width*/, int /*height*/) {}
+    // Draws the scene into the rectangle (`x`, `y`, `width`, `height`) of the surface (pixels,
+    // origin bottom-left), stretched from its output size, and fills the rest with `barColour`:
+    // letterboxing in a window of another shape. A rectangle without area draws over the whole
+    // surface again.
+    virtual void setViewport(int /*x*/, int /*y*/, int /*width*/, int /*height*/,
+                             Color4F /*barColour*/ = {0, 0, 0, 1}) {}
+    // The scene's picture as last drawn: the viewport's rectangle, or the whole output. Empty
+    // where the renderer cannot read it (or draws nowhere, as the recorders of tests do).
+    virtual RgbaImage readPixels() { return {}; }
     // Decodes and uploads `texture` now, between frames, so that drawing it later costs neither.
     // A renderer that keeps nothing of its own for a picture does nothing.
     virtual void prepareTexture(Texture2D* /*texture*/) {}

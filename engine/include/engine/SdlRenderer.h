@@ -43,7 +43,7 @@ public:
     // What is on the surface now. Headless this is always the last frame drawn; a window's
     // picture is only readable between drawing and presenting, so for a window turn on
     // `setKeepsFrameCopy` and the last frame is copied just before it is shown.
-    RgbaImage readPixels();
+    RgbaImage readPixels() override;
     void setKeepsFrameCopy(bool keep) { keepsFrameCopy_ = keep; }
 
     // Draws `node` (with the transform of its parents, as on screen) into an off-screen target of
@@ -62,14 +62,9 @@ public:
     // same. Zero (the default) in either, or an output no larger, draws straight to the output.
     // The scene keeps working in output pixels either way.
     void setRenderResolution(int width, int height);
-    // The size of the scene in pixels, when it is not the output's (a window resized after the
-    // scene was laid out). Zero in either: the output's own size.
-    void setOutputSize(int width, int height);
-    // Draws the scene into the rectangle (`x`, `y`, `width`, `height`) of the output (pixels,
-    // origin bottom-left), stretched from its output size, and fills the rest of the output with
-    // `barColour`: letterboxing in a window of another shape. A rectangle without area draws over
-    // the whole output again.
-    void setViewport(int x, int y, int width, int height, Color4F barColour = {0, 0, 0, 1});
+    // Zero in either: the window's or surface's own size.
+    void setOutputSize(int width, int height) override;
+    void setViewport(int x, int y, int width, int height, Color4F barColour = {0, 0, 0, 1}) override;
     // The pixels drawn for the last frame begun: the output's size, or the reduced resolution.
     Size drawnSizeLastFrame() const { return {targetWidth_, flipHeight_}; }
     // Whether the pixels are filled by the CPU: SDL's software renderer, or OpenGL on a software
