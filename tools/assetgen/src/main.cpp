@@ -74,6 +74,7 @@ int generate(const Options& options) {
     addPaw(pack);
     addTools(pack);
     addItems(pack);
+    addWebPictures(pack);
     addKitten(pack);
     addParticles(pack);
     addSounds(pack);

@@ -53,13 +53,14 @@ std::string numbered(const char* pattern, int n);
 std::string numbered(const char* pattern, int n, int m);
 
 // Each module adds its part of the pack.
-void addScenes(Pack& pack);    // backgrounds, splash, popups, room furniture
-void addInterface(Pack& pack); // buttons, icons, titles, language buttons, level labels
-void addPaw(Pack& pack);       // leg, marks, nails, overlays, tattoos, anklets
-void addTools(Pack& pack);     // the tools of phases 1 and 2, their buttons and the never-shown probes
-void addItems(Pack& pack);     // chooser items and the tool icons of phases 2 to 4
-void addKitten(Pack& pack);    // the dress-up rig, outfits, the title skeleton and its atlas
-void addParticles(Pack& pack); // particle property lists and their textures
-void addSounds(Pack& pack);    // effects, music and voice lines
+void addScenes(Pack& pack);      // backgrounds, splash, popups, room furniture
+void addInterface(Pack& pack);   // buttons, icons, titles, language buttons, level labels
+void addPaw(Pack& pack);         // leg, marks, nails, overlays, tattoos, anklets
+void addTools(Pack& pack);       // the tools of phases 1 and 2, their buttons and the never-shown probes
+void addItems(Pack& pack);       // chooser items and the tool icons of phases 2 to 4
+void addWebPictures(Pack& pack); // the browser page's home-screen icons and the waiting paw
+void addKitten(Pack& pack);      // the dress-up rig, outfits, the title skeleton and its atlas
+void addParticles(Pack& pack);   // particle property lists and their textures
+void addSounds(Pack& pack);      // effects, music and voice lines
 
 } // namespace assetgen
