@@ -104,9 +104,9 @@ double now() {
 }
 } // namespace
 
-void TimedRenderer::beginFrame(eng::Color4F clearColor) {
+void TimedRenderer::beginFrame(eng::Color4F clearColour) {
     started_ = now();
-    inner_->beginFrame(clearColor);
+    inner_->beginFrame(clearColour);
 }
 
 void TimedRenderer::endFrame() {

@@ -54,7 +54,7 @@ private:
 class TimedRenderer : public eng::Renderer {
 public:
     explicit TimedRenderer(std::unique_ptr<eng::Renderer> inner) : inner_(std::move(inner)) {}
-    void beginFrame(eng::Color4F clearColor) override;
+    void beginFrame(eng::Color4F clearColour) override;
     void drawTriangles(eng::Texture2D* texture, const eng::Vertex* vertices, int vertexCount,
                        eng::BlendMode blend) override {
         inner_->drawTriangles(texture, vertices, vertexCount, blend);

@@ -235,9 +235,9 @@ void FadeTo::update(double t) {
     target_->setOpacity(uint8_t(std::lround(value)));
 }
 
-TintTo* TintTo::create(double seconds, Color3B color) {
+TintTo* TintTo::create(double seconds, Color3B colour) {
     auto* action = new TintTo(seconds);
-    action->end_ = color;
+    action->end_ = colour;
     return autoreleased(action);
 }
 void TintTo::startWithTarget(Node* target) {

@@ -316,7 +316,7 @@ void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
 }
 
 void Director::drawScene(Renderer& renderer) {
-    renderer.beginFrame(clearColor_);
+    renderer.beginFrame(clearColour_);
     if (runningScene_) runningScene_->visit(renderer, AffineTransform::identity());
     if (overlay_) overlay_->visit(renderer, AffineTransform::identity());
     renderer.endFrame();

@@ -94,9 +94,9 @@ void Layer::onExit() {
     Node::onExit();
 }
 
-LayerColor* LayerColor::create(Color3B color, uint8_t opacity) {
+LayerColor* LayerColor::create(Color3B colour, uint8_t opacity) {
     auto* layer = new LayerColor();
-    if (!layer->initWithColor(color, opacity)) {
+    if (!layer->initWithColour(colour, opacity)) {
         layer->release();
         return nullptr;
     }
@@ -104,9 +104,9 @@ LayerColor* LayerColor::create(Color3B color, uint8_t opacity) {
     return layer;
 }
 
-bool LayerColor::initWithColor(Color3B color, uint8_t opacity) {
+bool LayerColor::initWithColour(Color3B colour, uint8_t opacity) {
     if (!Layer::init()) return false;
-    setColor(color);
+    setColor(colour);
     setOpacity(opacity);
     return true;
 }

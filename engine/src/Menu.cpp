@@ -103,10 +103,10 @@ void MenuItemImage::setOpacity(uint8_t opacity) {
         if (image) image->setOpacity(opacity);
 }
 
-void MenuItemImage::setColor(Color3B color) {
-    MenuItem::setColor(color);
+void MenuItemImage::setColor(Color3B colour) {
+    MenuItem::setColor(colour);
     for (Sprite* image : {normal_, selectedImage_, disabled_})
-        if (image) image->setColor(color);
+        if (image) image->setColor(colour);
 }
 
 // ---- Menu

@@ -27,7 +27,7 @@ public:
     BothRenderers(std::unique_ptr<eng::GlesRenderer> gles, std::unique_ptr<eng::SdlRenderer> sdl,
                   std::vector<MilestonePictures>& pictures)
         : gles_(std::move(gles)), sdl_(std::move(sdl)), pictures_(pictures) {}
-    void beginFrame(eng::Color4F clearColor) override { gles_->beginFrame(clearColor); }
+    void beginFrame(eng::Color4F clearColour) override { gles_->beginFrame(clearColour); }
     void drawTriangles(eng::Texture2D* texture, const eng::Vertex* vertices, int vertexCount,
                        eng::BlendMode blend) override {
         gles_->drawTriangles(texture, vertices, vertexCount, blend);
@@ -35,11 +35,11 @@ public:
     void endFrame() override { gles_->endFrame(); }
     eng::Size outputSize() const override { return gles_->outputSize(); }
     void prepareTexture(eng::Texture2D* texture) override { gles_->prepareTexture(texture); }
-    eng::RgbaImage renderNodeOffscreen(eng::Node* node, int width, int height, eng::Color4F clearColor,
+    eng::RgbaImage renderNodeOffscreen(eng::Node* node, int width, int height, eng::Color4F clearColour,
                                        std::string* error) override {
         MilestonePictures& pictures = pictures_.emplace_back();
-        pictures.sdl = sdl_->renderNodeOffscreen(node, width, height, clearColor, error);
-        pictures.gles = gles_->renderNodeOffscreen(node, width, height, clearColor, error);
+        pictures.sdl = sdl_->renderNodeOffscreen(node, width, height, clearColour, error);
+        pictures.gles = gles_->renderNodeOffscreen(node, width, height, clearColour, error);
         return pictures.gles;
     }
 

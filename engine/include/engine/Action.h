@@ -230,7 +230,7 @@ private:
 
 class TintTo : public ActionInterval {
 public:
-    static TintTo* create(double seconds, Color3B color);
+    static TintTo* create(double seconds, Color3B colour);
     void startWithTarget(Node* target) override;
     void update(double t) override;
     TintTo* clone() const override { return create(duration_, end_); }

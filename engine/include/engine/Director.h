@@ -95,7 +95,7 @@ public:
     SceneRules* sceneRules() const { return sceneRules_; }
     void setRenderer(std::unique_ptr<Renderer> renderer);
     Renderer* renderer() const { return renderer_.get(); }
-    void setClearColor(Color4F color) { clearColor_ = color; }
+    void setClearColour(Color4F colour) { clearColour_ = colour; }
     // Draws one frame of what the screen shows into `renderer` now: the running scene, then the
     // overlay.
     void drawScene(Renderer& renderer);
@@ -147,7 +147,7 @@ private:
     double totalTime_ = 0;
     SceneRules* sceneRules_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
-    Color4F clearColor_{0, 0, 0, 1};
+    Color4F clearColour_{0, 0, 0, 1};
 
     Scheduler scheduler_;
     ActionManager actionManager_;

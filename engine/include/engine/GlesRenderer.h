@@ -47,7 +47,7 @@ public:
     // frame tries again).
     bool handleContextLoss();
 
-    void beginFrame(Color4F clearColor) override;
+    void beginFrame(Color4F clearColour) override;
     void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, BlendMode blend) override;
     void endFrame() override;
     Size outputSize() const override;
@@ -56,7 +56,7 @@ public:
     // The scene's picture on the current framebuffer: the viewport's rectangle, or the whole
     // output. Empty, with a log line, when it cannot be read.
     RgbaImage readPixels() override;
-    RgbaImage renderNodeOffscreen(Node* node, int width, int height, Color4F clearColor,
+    RgbaImage renderNodeOffscreen(Node* node, int width, int height, Color4F clearColour,
                                   std::string* error = nullptr) override;
 
     // Called at the end of every frame, once the scene is on the framebuffer: a host that owns

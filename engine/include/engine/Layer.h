@@ -46,8 +46,8 @@ private:
 
 class LayerColor : public Layer {
 public:
-    static LayerColor* create(Color3B color, uint8_t opacity);
-    bool initWithColor(Color3B color, uint8_t opacity);
+    static LayerColor* create(Color3B colour, uint8_t opacity);
+    bool initWithColour(Color3B colour, uint8_t opacity);
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
 public:

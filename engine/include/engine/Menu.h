@@ -61,7 +61,7 @@ public:
     void unselected() override;
     void setEnabled(bool enabled) override;
     void setOpacity(uint8_t opacity) override;
-    void setColor(Color3B color) override;
+    void setColor(Color3B colour) override;
 
 public:
     MenuItemImage() = default;

@@ -85,8 +85,8 @@ public:
     bool isVisibleInTree() const;
     virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
     uint8_t getOpacity() const { return opacity_; }
-    virtual void setColor(Color3B color) { color_ = color; }
-    Color3B getColor() const { return color_; }
+    virtual void setColor(Color3B colour) { colour_ = colour; }
+    Color3B getColor() const { return colour_; }
     void setZOrder(int zOrder);
     int getZOrder() const { return zOrder_; }
     void setTag(int tag) { tag_ = tag; }
@@ -153,7 +153,7 @@ private:
     bool ignoreAnchorForPosition_ = false;
     bool visible_ = true;
     uint8_t opacity_ = 255;
-    Color3B color_;
+    Color3B colour_;
     int zOrder_ = 0;
     int tag_ = kNoTag;
     bool running_ = false;

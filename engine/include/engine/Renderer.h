@@ -25,7 +25,7 @@ enum class BlendMode { Alpha, Additive };
 class Renderer {
 public:
     virtual ~Renderer() = default;
-    virtual void beginFrame(Color4F clearColor) = 0;
+    virtual void beginFrame(Color4F clearColour) = 0;
     // Triangles: every three vertices make one. A null texture draws solid colour.
     virtual void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
                                BlendMode blend) = 0;
@@ -51,13 +51,13 @@ public:
     // Draws `node` (with the transform of its parents, as on screen) into an off-screen target of
     // `width` × `height` pixels and reads it back (the share picture). An empty image, with
     // `error` set, on failure or where the renderer cannot draw off-screen.
-    virtual RgbaImage renderNodeOffscreen(Node* node, int width, int height, Color4F clearColor,
+    virtual RgbaImage renderNodeOffscreen(Node* node, int width, int height, Color4F clearColour,
                                           std::string* error = nullptr);
     // The same picture for a file: the pixels may come in the byte order the renderer keeps them
     // in (RgbaImage::bgra), which spares the game thread converting them.
-    virtual RgbaImage renderNodeForFile(Node* node, int width, int height, Color4F clearColor,
+    virtual RgbaImage renderNodeForFile(Node* node, int width, int height, Color4F clearColour,
                                         std::string* error = nullptr) {
-        return renderNodeOffscreen(node, width, height, clearColor, error);
+        return renderNodeOffscreen(node, width, height, clearColour, error);
     }
 };
 

@@ -34,7 +34,7 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    void beginFrame(Color4F clearColor) override;
+    void beginFrame(Color4F clearColour) override;
     void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, BlendMode blend) override;
     void endFrame() override;
     Size outputSize() const override;
@@ -49,10 +49,10 @@ public:
     // Draws `node` (with the transform of its parents, as on screen) into an off-screen target of
     // `width` × `height` pixels on this renderer and reads it back. An empty image, with `error`
     // set, on failure.
-    RgbaImage renderNodeOffscreen(Node* node, int width, int height, Color4F clearColor,
+    RgbaImage renderNodeOffscreen(Node* node, int width, int height, Color4F clearColour,
                                   std::string* error = nullptr) override;
     // Read back as SDL keeps the pixels (ARGB8888: B, G, R, A in memory): a plain copy.
-    RgbaImage renderNodeForFile(Node* node, int width, int height, Color4F clearColor,
+    RgbaImage renderNodeForFile(Node* node, int width, int height, Color4F clearColour,
                                 std::string* error = nullptr) override;
 
     // Draws each frame at no more than `width` × `height` pixels into an off-screen target and
@@ -105,7 +105,7 @@ private:
     void clearLater(Color4F colour);
     void clearNow();
     RgbaImage readCurrentTarget(int width, int height, bool bgra = false);
-    RgbaImage drawOffscreen(Node* node, int width, int height, Color4F clearColor, bool bgra,
+    RgbaImage drawOffscreen(Node* node, int width, int height, Color4F clearColour, bool bgra,
                             std::string* error);
 
     SDL_Renderer* renderer_ = nullptr;

@@ -32,7 +32,7 @@ constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 constexpr int kMostParticles = 10000;
 constexpr float kMostEmissionRate = 10000; // new particles per second
 
-struct Color4 {
+struct Colour4 {
     float r, g, b, a;
 };
 
@@ -48,8 +48,8 @@ struct ParticleConfig {
     float sourceVarX = 0, sourceVarY = 0;
     float startSize = 16, startSizeVar = 0, endSize = -1, endSizeVar = 0;
     float startSpin = 0, startSpinVar = 0, endSpin = 0, endSpinVar = 0;
-    Color4 startColor{1, 1, 1, 1}, startColorVar{0, 0, 0, 0};
-    Color4 endColor{1, 1, 1, 0}, endColorVar{0, 0, 0, 0};
+    Colour4 startColour{1, 1, 1, 1}, startColourVar{0, 0, 0, 0};
+    Colour4 endColour{1, 1, 1, 0}, endColourVar{0, 0, 0, 0};
     bool additive = false;
     std::string texture;
     // gravity emitter
@@ -67,7 +67,7 @@ namespace {
 struct Particle {
     Vec2 position; // node space, relative to the emitter
     Vec2 birthOffset;
-    Color4 color, deltaColor;
+    Colour4 colour, deltaColour;
     float size, deltaSize;
     float rotation, deltaRotation;
     float timeToLive;
@@ -131,7 +131,7 @@ public:
             out = float(*number);
         }
     }
-    void color(const char* key, Color4& out) const {
+    void colour(const char* key, Colour4& out) const {
         if (const PlistValue* value = find(key)) {
             const auto* array = std::get_if<std::array<double, 4>>(value);
             if (!array) throw FileFault(std::string("\"") + key + "\" must be an array of four numbers");
@@ -214,10 +214,10 @@ ParticleConfig parseConfig(const std::string& text) {
     read.number("start_spin_var", c.startSpinVar);
     read.number("end_spin", c.endSpin);
     read.number("end_spin_var", c.endSpinVar);
-    read.color("start_color", c.startColor);
-    read.color("start_color_var", c.startColorVar);
-    read.color("end_color", c.endColor);
-    read.color("end_color_var", c.endColorVar);
+    read.colour("start_color", c.startColour);
+    read.colour("start_color_var", c.startColourVar);
+    read.colour("end_color", c.endColour);
+    read.colour("end_color_var", c.endColourVar);
     read.flag("additive", c.additive);
     read.text("texture", c.texture);
     if (!c.texture.empty() && !FileUtils::isNameInsideResources(c.texture))
@@ -352,17 +352,17 @@ Particle makeParticle(const ParticleConfig& c, ParticleState& s) {
     p.birthOffset = {c.sourceVarX * s.spread(), c.sourceVarY * s.spread()};
     p.position = p.birthOffset;
 
-    auto pick = [&](const Color4& base, const Color4& var) {
-        return Color4{std::clamp(base.r + var.r * s.spread(), 0.0f, 1.0f),
-                      std::clamp(base.g + var.g * s.spread(), 0.0f, 1.0f),
-                      std::clamp(base.b + var.b * s.spread(), 0.0f, 1.0f),
-                      std::clamp(base.a + var.a * s.spread(), 0.0f, 1.0f)};
+    auto pick = [&](const Colour4& base, const Colour4& var) {
+        return Colour4{std::clamp(base.r + var.r * s.spread(), 0.0f, 1.0f),
+                       std::clamp(base.g + var.g * s.spread(), 0.0f, 1.0f),
+                       std::clamp(base.b + var.b * s.spread(), 0.0f, 1.0f),
+                       std::clamp(base.a + var.a * s.spread(), 0.0f, 1.0f)};
     };
-    Color4 start = pick(c.startColor, c.startColorVar);
-    Color4 end = pick(c.endColor, c.endColorVar);
-    p.color = start;
-    p.deltaColor = {(end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life,
-                    (end.a - start.a) / life};
+    Colour4 start = pick(c.startColour, c.startColourVar);
+    Colour4 end = pick(c.endColour, c.endColourVar);
+    p.colour = start;
+    p.deltaColour = {(end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life,
+                     (end.a - start.a) / life};
 
     p.size = std::max(0.0f, c.startSize + c.startSizeVar * s.spread());
     if (c.endSize == -1) {
@@ -437,10 +437,10 @@ void ParticleSystem::update(float dt) {
             p.radius = std::max(0.0f, p.radius + p.deltaRadius * dt);
             p.position = p.birthOffset + Vec2(std::cos(p.angle), std::sin(p.angle)) * p.radius;
         }
-        p.color.r = std::clamp(p.color.r + p.deltaColor.r * dt, 0.0f, 1.0f);
-        p.color.g = std::clamp(p.color.g + p.deltaColor.g * dt, 0.0f, 1.0f);
-        p.color.b = std::clamp(p.color.b + p.deltaColor.b * dt, 0.0f, 1.0f);
-        p.color.a = std::clamp(p.color.a + p.deltaColor.a * dt, 0.0f, 1.0f);
+        p.colour.r = std::clamp(p.colour.r + p.deltaColour.r * dt, 0.0f, 1.0f);
+        p.colour.g = std::clamp(p.colour.g + p.deltaColour.g * dt, 0.0f, 1.0f);
+        p.colour.b = std::clamp(p.colour.b + p.deltaColour.b * dt, 0.0f, 1.0f);
+        p.colour.a = std::clamp(p.colour.a + p.deltaColour.a * dt, 0.0f, 1.0f);
         p.size = std::max(0.0f, p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
     }
@@ -472,10 +472,10 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
             return nodeToWorld.apply(p.position + Vec2(x * cosR - y * sinR, x * sinR + y * cosR));
         };
         Vec2 bl = corner(-1, -1), br = corner(1, -1), tl = corner(-1, 1), tr = corner(1, 1);
-        const uint8_t r = uint8_t(std::lround(p.color.r * float(tint.r)));
-        const uint8_t g = uint8_t(std::lround(p.color.g * float(tint.g)));
-        const uint8_t b = uint8_t(std::lround(p.color.b * float(tint.b)));
-        const uint8_t a = uint8_t(std::lround(p.color.a * opacity * 255.0f));
+        const uint8_t r = uint8_t(std::lround(p.colour.r * float(tint.r)));
+        const uint8_t g = uint8_t(std::lround(p.colour.g * float(tint.g)));
+        const uint8_t b = uint8_t(std::lround(p.colour.b * float(tint.b)));
+        const uint8_t a = uint8_t(std::lround(p.colour.a * opacity * 255.0f));
         Vertex vbl{bl.x, bl.y, 0, 1, r, g, b, a}, vbr{br.x, br.y, 1, 1, r, g, b, a};
         Vertex vtl{tl.x, tl.y, 0, 0, r, g, b, a}, vtr{tr.x, tr.y, 1, 0, r, g, b, a};
         vertices.insert(vertices.end(), {vbl, vbr, vtl, vtl, vbr, vtr});

@@ -337,7 +337,7 @@ void GlesRenderer::beginTarget(int width, int height) {
     glViewport(targetX_, targetY_, targetPixelsWide_, targetPixelsHigh_);
 }
 
-void GlesRenderer::beginFrame(Color4F clearColor) {
+void GlesRenderer::beginFrame(Color4F clearColour) {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
@@ -359,7 +359,7 @@ void GlesRenderer::beginFrame(Color4F clearColor) {
         targetPixelsWide_ = outputWidth_, targetPixelsHigh_ = outputHeight_;
     }
     beginTarget(outputWidth_, outputHeight_);
-    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    glClearColor(clearColour.r, clearColour.g, clearColour.b, clearColour.a);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
@@ -639,7 +639,7 @@ RgbaImage GlesRenderer::readPixels() {
     return readRect(0, 0, outputWidth_, outputHeight_);
 }
 
-RgbaImage GlesRenderer::renderNodeOffscreen(Node* node, int width, int height, Color4F clearColor,
+RgbaImage GlesRenderer::renderNodeOffscreen(Node* node, int width, int height, Color4F clearColour,
                                             std::string* error) {
     auto fail = [&](std::string message) {
         if (error) *error = std::move(message);
@@ -677,7 +677,7 @@ RgbaImage GlesRenderer::renderNodeOffscreen(Node* node, int width, int height, C
         targetX_ = targetY_ = 0;
         targetPixelsWide_ = width, targetPixelsHigh_ = height;
         beginTarget(width, height);
-        glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+        glClearColor(clearColour.r, clearColour.g, clearColour.b, clearColour.a);
         glClear(GL_COLOR_BUFFER_BIT);
         Node* parent = node->getParent();
         node->visit(*this, parent ? parent->nodeToWorldTransform() : AffineTransform::identity());

@@ -213,7 +213,7 @@ void SdlRenderer::prepareTexture(Texture2D* texture) {
 
 // ---- Frame
 
-void SdlRenderer::beginFrame(Color4F clearColor) {
+void SdlRenderer::beginFrame(Color4F clearColour) {
     batch_.clear();
     items_.clear();
     looseVertices_.clear();
@@ -221,7 +221,7 @@ void SdlRenderer::beginFrame(Color4F clearColor) {
     pixelsFilled_ = pixelsBlended_ = 0;
     Size output = outputSize();
     if (!beginReducedFrame(output)) setTarget(output.width, output.height);
-    clearLater(clearColor);
+    clearLater(clearColour);
 }
 
 // The target is cleared when the frame goes to SDL, and not at all when opaque pictures cover it.
@@ -352,17 +352,17 @@ RgbaImage SdlRenderer::readPixels() {
     return readCurrentTarget(surface_->w, surface_->h);
 }
 
-RgbaImage SdlRenderer::renderNodeOffscreen(Node* node, int width, int height, Color4F clearColor,
+RgbaImage SdlRenderer::renderNodeOffscreen(Node* node, int width, int height, Color4F clearColour,
                                            std::string* error) {
-    return drawOffscreen(node, width, height, clearColor, false, error);
+    return drawOffscreen(node, width, height, clearColour, false, error);
 }
 
-RgbaImage SdlRenderer::renderNodeForFile(Node* node, int width, int height, Color4F clearColor,
+RgbaImage SdlRenderer::renderNodeForFile(Node* node, int width, int height, Color4F clearColour,
                                          std::string* error) {
-    return drawOffscreen(node, width, height, clearColor, true, error);
+    return drawOffscreen(node, width, height, clearColour, true, error);
 }
 
-RgbaImage SdlRenderer::drawOffscreen(Node* node, int width, int height, Color4F clearColor, bool bgra,
+RgbaImage SdlRenderer::drawOffscreen(Node* node, int width, int height, Color4F clearColour, bool bgra,
                                      std::string* error) {
     auto fail = [&](std::string message) {
         if (error) *error = std::move(message);
@@ -384,7 +384,7 @@ RgbaImage SdlRenderer::drawOffscreen(Node* node, int width, int height, Color4F 
         return fail(std::string("cannot draw off-screen: ") + SDL_GetError());
     }
     setTarget(float(width), float(height));
-    clearLater(clearColor);
+    clearLater(clearColour);
     Node* parent = node->getParent();
     node->visit(*this, parent ? parent->nodeToWorldTransform() : AffineTransform::identity());
     RgbaImage image = readCurrentTarget(width, height, bgra);
