@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build play install web web-serve test test-asan test-tsan update-pictures fuzz bench contact-sheet format clean
+.PHONY: all deps configure build play install web web-serve test test-asan test-tsan update-pictures fuzz bench contact-sheet format check-format clean
 
 all: build
 
@@ -73,7 +73,11 @@ contact-sheet: build
 	@cmake --build $(BUILD) --target contact-sheet
 
 format:
-	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+
+# Fails, naming the files, when a tracked C++ file is not formatted (CI runs it first).
+check-format: deps
+	@bash scripts/check-format.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz build-web

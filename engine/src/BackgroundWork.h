@@ -39,7 +39,7 @@ private:
     void joinFinishedWorker(std::unique_lock<std::mutex>& lock);
 
     std::mutex mutex_;
-    std::condition_variable idle_; // a piece is done, or the thread has left its loop
+    std::condition_variable idle_;             // a piece is done, or the thread has left its loop
     std::deque<Piece> queued_;                 // not started yet
     std::vector<std::function<void()>> ready_; // follow-ups of finished work
     size_t running_ = 0;                       // pieces queued or under way

@@ -28,8 +28,8 @@ inline constexpr int kLargestEncodedSide = 16384;
 
 // The bytes of an RGB PNG file of `pixels`. The rows are cut into `strips` bands that are filtered
 // and compressed at once on every core but one (at most 16) and joined into the file's one
-// compressed stream; 0 lets the machine choose (two bands a thread, none smaller than a few rows). Empty, with `error`
-// set, for a picture without pixels or with a side above kLargestEncodedSide.
+// compressed stream; 0 lets the machine choose (two bands a thread, none smaller than a few rows). Empty,
+// with `error` set, for a picture without pixels or with a side above kLargestEncodedSide.
 std::string encodePngRgb(const PixelRows& pixels, int strips = 0, std::string* error = nullptr);
 
 // Encodes `pixels` and writes them to `path` through writeFileAtomically, replacing an earlier

@@ -4,7 +4,6 @@
 #include "engine/PngEncoder.h"
 #include "engine/Texture.h"
 
-
 #include <cstdio>
 #include <cstring>
 
