@@ -275,6 +275,7 @@ void CommonPopup::tapItem(const ChooserCategoryInfo& info, eng::MenuItem* item) 
     playIfSoundOn("Other button.mp3");
     gameState.*info.selection = item->getTag();
     itemPicked = true;
+    pickedCategory = &info;
     recordChoice(info.category);
 
     item->runAction(eng::Sequence::create({eng::ScaleTo::create(0.3, layout.sx * 0.95f, layout.sy * 0.95f),
@@ -288,18 +289,36 @@ void CommonPopup::tapItem(const ChooserCategoryInfo& info, eng::MenuItem* item) 
 // ---- Closing
 
 void CommonPopup::closePopup() {
-    // Building left every offered category's selection at its last item; closed without a pick,
-    // the chooser changes nothing: a kept cap is not swapped for the take-off item, and the nails
-    // keep the shape they have.
+    // A pick still waiting for its second is applied now. Left pending, it would run after the
+    // tool buttons are enabled again, and if the same chooser were opened meanwhile it would apply
+    // the number building had just run the selection up to (a stiletto shape turned into the last
+    // shape, behind the open chooser).
+    if (pickedCategory && pickedCategory->apply && isScheduled(pickedCategory->applyName)) {
+        unschedule(pickedCategory->applyName);
+        (this->*pickedCategory->apply)();
+    }
+    restoreUnpickedSelections();
     gameState.phase2_NailShapeDefault = false;
-    if (!itemPicked)
-        for (const ChooserCategoryInfo& info : kCatalogue)
-            if (!itemButtons[static_cast<int>(info.category)].empty())
-                gameState.*info.selection = selectionsBeforeBuilding[static_cast<int>(info.category)];
     if (openChooserCategory())
         if (auto* owner = dynamic_cast<ChooserOwner*>(getParent())) owner->enableChooserButtons();
     playIfSoundOn("Other button.mp3");
     shrink();
+}
+
+// Building left every offered category's selection at its last item; without a pick the chooser
+// changes nothing: a kept cap is not swapped for the take-off item, and the nails keep the shape
+// they have. Done once, so a later pick in another chooser is never undone.
+void CommonPopup::restoreUnpickedSelections() {
+    if (itemPicked || selectionsRestored) return;
+    selectionsRestored = true;
+    for (const ChooserCategoryInfo& info : kCatalogue)
+        if (!itemButtons[static_cast<int>(info.category)].empty())
+            gameState.*info.selection = selectionsBeforeBuilding[static_cast<int>(info.category)];
+}
+
+void CommonPopup::onExit() {
+    restoreUnpickedSelections();
+    eng::Layer::onExit();
 }
 
 void CommonPopup::shrink() {

@@ -121,9 +121,14 @@ public:
     std::array<std::vector<eng::MenuItemImage*>, kChooserCategoryCount> itemButtons;
     std::array<std::vector<eng::Menu*>, kChooserCategoryCount> itemMenus;
     // What each built category's selection held before building overwrote it; put back when the
-    // popup closes without a pick.
+    // popup closes, or leaves the scene, without a pick.
     std::array<int, kChooserCategoryCount> selectionsBeforeBuilding{};
     bool itemPicked = false;
+    bool selectionsRestored = false;
+
+    // The scene is going away (back key, level button, settings panel) while this popup may still
+    // be open or growing: an unpicked chooser leaves every selection as it found it.
+    void onExit() override;
 
 public:
     CommonPopup() = default;
@@ -133,5 +138,8 @@ private:
     void bringPaintStick(Common_Bg_View* pawView);
     void buildCategory(const ChooserCategoryInfo& info);
     void closePopup();
+    void restoreUnpickedSelections();
     void tapItem(const ChooserCategoryInfo& info, eng::MenuItem* item);
+
+    const ChooserCategoryInfo* pickedCategory = nullptr; // whose apply operation a tap scheduled
 };

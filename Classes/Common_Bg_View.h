@@ -97,6 +97,9 @@ public:
     void onTouchesBegan(const eng::TouchSet& touches) override;
     void onTouchesMoved(const eng::TouchSet& touches) override;
     void onTouchesEnded(const eng::TouchSet& touches) override;
+    // A touch the system takes away ends a gesture or a stroke as a lifted finger does, so the
+    // next two-finger turn starts afresh.
+    void onTouchesCancelled(const eng::TouchSet& touches) override;
     void onExit() override;
     // The completion checks of phases 2 and 3, every frame from construction until each has fired.
     void continue_check_Phase_one();

@@ -344,6 +344,10 @@ void Common_Bg_View::onTouchesEnded(const eng::TouchSet& touches) {
     }
 }
 
+void Common_Bg_View::onTouchesCancelled(const eng::TouchSet& touches) {
+    onTouchesEnded(touches);
+}
+
 void Common_Bg_View::onExit() {
     // The scene holding this view is going away: nothing may read it through the game state.
     if (gameState.use_Common == getParent()) gameState.use_Common = nullptr;

@@ -174,6 +174,67 @@ TEST_F(Phase2Test, ClosingAnUnusedChooserKeepsTheShapeForLaterPaints) {
     EXPECT_EQ(textureName(paw->nails[1]), "NailColor2_5.png");
 }
 
+// However the shape chooser leaves without a pick, the nails keep the shape they had: building
+// ran the shape number up to the last shape, and the next visit would show that one.
+TEST_F(Phase2Test, AShapeChooserLeftWithoutAPickKeepsTheShapeOnEveryWayOut) {
+    struct WayOut {
+        const char* name;
+        double openFor; // seconds after the press
+        std::function<void(GameHarness&, Phase2Class*, CommonPopup*)> leave;
+    };
+    const WayOut ways[] = {
+        {"close button", 1.3,
+         [](GameHarness& g, Phase2Class*, CommonPopup* c) { g.tap(centreOf(c->closeItem)); }},
+        {"back key while open", 1.3, [](GameHarness& g, Phase2Class*, CommonPopup*) { g.pressBack(); }},
+        {"level button while growing", 0.5,
+         [](GameHarness& g, Phase2Class* p, CommonPopup*) { g.tap(centreOf(p->levelItem)); }},
+    };
+    for (const WayOut& way : ways) {
+        SCOPED_TRACE(way.name);
+        start();
+        choose(2, ChooserCategory::NailShape, 5);
+        CommonPopup* shapes = phase->chooser;
+        h.tap(centreOf(phase->toolButtons[1]));
+        h.advance(way.openFor);
+        EXPECT_EQ(gameState.nailShape_Select, 7) << "building runs the number up";
+        way.leave(h, phase, shapes);
+        h.advance(0.5);
+        EXPECT_EQ(gameState.nailShape_Select, 5);
+        start();
+        EXPECT_EQ(textureName(paw->nails[1]), "phase2_Nail5.png") << "the next visit";
+    }
+}
+
+// A shape tapped and the chooser closed at once: the pick is applied then, so a shape chooser
+// opened straight after cannot have its own building number applied behind it, and a nail painted
+// later keeps the shape all the nails show.
+TEST_F(Phase2Test, ClosingRightAfterAPickAppliesItBeforeTheNextChooserOpens) {
+    start();
+    CommonPopup* shapes = openTool(2);
+    tapItem(h, shapes, ChooserCategory::NailShape, 5);
+    h.tap(centreOf(shapes->closeItem));
+    EXPECT_EQ(textureName(paw->nails[1]), "phase2_Nail5.png") << "applied on closing";
+    h.advance(0.35);
+    CommonPopup* again = openTool(2);
+    h.tap(centreOf(again->closeItem));
+    h.advance(0.5);
+    for (int nail = 1; nail <= 4; ++nail)
+        EXPECT_EQ(textureName(paw->nails[nail]), "phase2_Nail5.png") << "nail " << nail;
+    choose(3, ChooserCategory::NailColor, 1);
+    paintStroke(h, paw, {2});
+    EXPECT_EQ(textureName(paw->nails[2]), "NailColor1_5.png");
+    EXPECT_EQ(textureName(paw->nails[1]), "phase2_Nail5.png");
+
+    // The closed chooser put its number back once: leaving does not undo a later pick, and the
+    // next visit paints in the shape its nails show.
+    choose(2, ChooserCategory::NailShape, 2);
+    start();
+    EXPECT_EQ(textureName(paw->nails[1]), "phase2_Nail2.png");
+    choose(3, ChooserCategory::NailColor, 1);
+    paintStroke(h, paw, {2});
+    EXPECT_EQ(textureName(paw->nails[2]), "NailColor1_2.png");
+}
+
 // ---- Nail cutter
 
 struct CutCase {

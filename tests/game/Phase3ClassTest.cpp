@@ -238,6 +238,49 @@ TEST_F(Phase3Test, TwoFingersPinchAndTurnTheLegTattoo) {
     }
 }
 
+// The turn follows the line from one finger to the other, the same finger first whatever order
+// the fingers come in; and a gesture the system cancels ends as lifted fingers end it, so the next
+// one turns by its own fingers' turn, without a jump.
+TEST_F(Phase3Test, TheTurnKeepsItsFingersApartAndStartsAfreshAfterACancel) {
+    start();
+    choose(4, ChooserCategory::TattoOnLeg, 5);
+    eng::Sprite* tattoo = paw->legTattoo;
+    const Vec2 c = centreOf(tattoo);
+    auto quarterTurn = [&](bool secondFingerListedFirst) {
+        auto fingers = [&](Vec2 a, Vec2 b) {
+            return secondFingerListedFirst ? std::vector<std::pair<int, Vec2>>{{1, b}, {0, a}}
+                                           : std::vector<std::pair<int, Vec2>>{{0, a}, {1, b}};
+        };
+        h.touchesDown(fingers(c - Vec2(0, 40), c + Vec2(0, 40)));
+        for (int step = 1; step <= 10; ++step) {
+            const float t = float(step) / 10 * std::numbers::pi_v<float> / 2;
+            const Vec2 arm(40 * std::sin(t), 40 * std::cos(t));
+            // The sets of moves list the fingers the other way round from the set-down.
+            secondFingerListedFirst = !secondFingerListedFirst;
+            h.touchesMove(fingers(c - arm, c + arm));
+            secondFingerListedFirst = !secondFingerListedFirst;
+        }
+    };
+
+    for (bool listedFirst : {false, true}) {
+        const float before = tattoo->getRotation();
+        quarterTurn(listedFirst);
+        h.touchesUp({{0, c - Vec2(40, 0)}, {1, c + Vec2(40, 0)}});
+        EXPECT_NEAR(tattoo->getRotation(), before + 90, 1e-3) << (listedFirst ? "second finger first" : "");
+    }
+
+    const float before = tattoo->getRotation();
+    quarterTurn(false);
+    h.touchCancel(0, c - Vec2(40, 0));
+    h.touchCancel(1, c + Vec2(40, 0));
+    EXPECT_EQ(paw->tattooGrabbed, 0);
+    EXPECT_EQ(gameState.Check_MultiTouch, 1);
+    EXPECT_NEAR(tattoo->getRotation(), before + 90, 1e-3);
+    quarterTurn(false);
+    h.touchesUp({{0, c - Vec2(40, 0)}, {1, c + Vec2(40, 0)}});
+    EXPECT_NEAR(tattoo->getRotation(), before + 180, 1e-3) << "a second quarter turn, no jump";
+}
+
 TEST_F(Phase3Test, OneFingerOnTheTattooBelowTheCutOffChangesNothing) {
     start();
     choose(4, ChooserCategory::TattoOnLeg, 1);

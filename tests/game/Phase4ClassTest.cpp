@@ -253,12 +253,38 @@ TEST_F(Phase4FlowTest, ClosingAChooserWithoutAPickChangesNothingNowOrOnTheNextVi
         EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(pictureOf(room.capSprite), "char_Cap_Screen4.png");
     EXPECT_FALSE(room.categoryDone[0]);
-    // Building the chooser ran the cap number up to its last item (the take-off item); closing
-    // put the kept cap's number back, so the next visit shows the same cap.
-    EXPECT_EQ(gameState.capTag_Select, 4);
-    Phase4Class& again = enterPhase4();
-    EXPECT_TRUE(again.capSprite->isVisible());
-    EXPECT_EQ(pictureOf(again.capSprite), "char_Cap_Screen4.png");
+}
+
+// Building the chooser runs the cap number up to its last item (the take-off item); however the
+// room is left without a pick, the kept cap's number is put back, so the next visit shows it.
+TEST_F(Phase4FlowTest, AChooserLeftWithoutAPickKeepsTheWornCapOnEveryWayOut) {
+    struct WayOut {
+        const char* name;
+        double openFor; // seconds after the press
+        bool close, back, level;
+    };
+    for (const WayOut& way : {WayOut{"close button", 1.3, true, false, false},
+                              WayOut{"back key while open", 1.3, false, true, false},
+                              WayOut{"back key while growing", 0.5, false, true, false},
+                              WayOut{"level button while growing", 0.5, false, false, true}}) {
+        SCOPED_TRACE(way.name);
+        resetGameState();
+        Phase4Class& room = enterAndWaitForButtons();
+        choose(room, 1, 4);
+        harness().advance(0.5);
+        CommonPopup* popup = gameState.common_Popup;
+        tapNode(room.toolButtons[1]);
+        harness().advance(way.openFor);
+        EXPECT_EQ(gameState.capTag_Select, 10);
+        if (way.close) tapNode(popup->closeItem);
+        if (way.back) harness().pressBack();
+        if (way.level) tapNode(room.levelItem);
+        harness().advance(0.5);
+        EXPECT_EQ(gameState.capTag_Select, 4);
+        Phase4Class& again = enterPhase4();
+        EXPECT_TRUE(again.capSprite->isVisible());
+        EXPECT_EQ(pictureOf(again.capSprite), "char_Cap_Screen4.png");
+    }
 }
 
 TEST_F(Phase4FlowTest, TwoQuickTapsGiveOneChangeWithTheItemTappedLast) {
