@@ -19,6 +19,7 @@ inline const std::vector<Family>& families() {
     static const std::vector<Family> all = {
         // Splash, title and level screens.
         {"Splash_ipad_Potrait@Normal.png", {}},
+        {"waiting_paw.png", {}}, // the screen shown while a slow link brings a screen's files
         {"bg_mainscreen.png", {}},
         {"cloud_mainscreen.png", {}},
         {"leaf1_mainscreen.png", {}},

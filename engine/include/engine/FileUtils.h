@@ -2,6 +2,7 @@
 // and the application's writable directory (settings, saved pictures).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -25,6 +26,13 @@ public:
     std::optional<std::vector<unsigned char>> readResource(const std::string& filename) const;
     std::optional<std::string> readResourceText(const std::string& filename) const;
 
+    // Where resources arrive while the game runs (a browser fetching them over the network), they
+    // come in groups, each named after the screen that needs it. Such a host says which groups are
+    // all there yet; with no check set (every other host) every group is.
+    using ResourceGroupCheck = std::function<bool(const std::string& group)>;
+    void setResourceGroupCheck(ResourceGroupCheck check) { groupCheck_ = std::move(check); }
+    bool isResourceGroupReady(const std::string& group) const { return !groupCheck_ || groupCheck_(group); }
+
     // The writable directory; created on first use. Ends with '/'.
     void setWritablePath(std::string directory);
     const std::string& writablePath() const { return writablePath_; }
@@ -32,6 +40,7 @@ public:
 private:
     std::string resourceRoot_;
     std::string writablePath_;
+    ResourceGroupCheck groupCheck_;
 };
 
 // Writes a whole file safely: into a temporary file beside it with a name no other writer uses,
