@@ -639,24 +639,29 @@ TEST_F(Phase1Test, LeavingWhileAToolLoopsItsSoundStopsTheSound) {
     }
 }
 
-// While one finger holds a tool, a second finger on another tool button changes nothing: the
-// held tool keeps following its finger and flies home to its own button when let go.
+// While one finger holds a tool, a second finger on another tool button changes nothing, whether
+// the first finger has started to drag or not yet: the held tool keeps following its finger and
+// flies home to its own button when let go.
 TEST_F(Phase1Test, ASecondFingerOnAnotherToolButtonLeavesTheHeldToolAlone) {
-    enterPhaseOne();
-    grab(Phase1Class::kPlucker, 0);
-    harness().touchMove(0, scaled({300, 500}));
-    harness().touchDown(1, centreOf(phase->toolHitBoxes[Phase1Class::kTube]));
-    EXPECT_EQ(phase->selectedTool, Phase1Class::kPlucker);
-    const Vec2 finger = scaled({320, 520});
-    harness().touchMove(0, finger);
-    EXPECT_EQ(phase->toolSprites[Phase1Class::kPlucker]->getPosition(), finger + Vec2(0, 100 * kSy))
-        << "the plucker still follows the first finger";
-    harness().touchUp(1, centreOf(phase->toolHitBoxes[Phase1Class::kTube]));
-    harness().touchUp(0, finger);
-    harness().advance(0.5);
-    EXPECT_GT(phase->toolSprites[Phase1Class::kPlucker]->getPositionX(), kW) << "home and parked";
-    EXPECT_TRUE(phase->toolIcons[Phase1Class::kPlucker]->isVisible()) << "its button shows it again";
-    EXPECT_GT(phase->toolSprites[Phase1Class::kTube]->getPositionX(), kW) << "the tube never left";
+    for (bool draggedFirst : {true, false}) {
+        SCOPED_TRACE(draggedFirst ? "pressed while dragging" : "pressed before the first move");
+        start<mainScreen_nail>();
+        enterPhaseOne();
+        grab(Phase1Class::kPlucker, 0);
+        if (draggedFirst) harness().touchMove(0, scaled({300, 500}));
+        harness().touchDown(1, centreOf(phase->toolHitBoxes[Phase1Class::kTube]));
+        EXPECT_EQ(phase->selectedTool, Phase1Class::kPlucker);
+        const Vec2 finger = scaled({320, 520});
+        harness().touchMove(0, finger);
+        EXPECT_EQ(phase->toolSprites[Phase1Class::kPlucker]->getPosition(), finger + Vec2(0, 100 * kSy))
+            << "the plucker still follows the first finger";
+        harness().touchUp(1, centreOf(phase->toolHitBoxes[Phase1Class::kTube]));
+        harness().touchUp(0, finger);
+        harness().advance(0.5);
+        EXPECT_GT(phase->toolSprites[Phase1Class::kPlucker]->getPositionX(), kW) << "home and parked";
+        EXPECT_TRUE(phase->toolIcons[Phase1Class::kPlucker]->isVisible()) << "its button shows it again";
+        EXPECT_GT(phase->toolSprites[Phase1Class::kTube]->getPositionX(), kW) << "the tube never left";
+    }
 }
 
 // Two fingers landing on two tool buttons in the same instant: the first one counts, and its

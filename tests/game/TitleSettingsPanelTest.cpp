@@ -309,6 +309,9 @@ TEST_F(TitleSettingsPanelTest, SharedPictureIsTheWindowWithoutThePanelAndIsWhole
     EXPECT_NE(panel, reference) << "the panel should show in an ordinary picture";
     EXPECT_TRUE(shared == reference) << "the host found the panel, something else or a torn file";
     EXPECT_TRUE(panelShown());
+    // The write's follow-up has run: a picture shared whole reports no failure.
+    EXPECT_FALSE(harness().logged("cannot save picture"));
+    EXPECT_FALSE(harness().logged("not sharing"));
 }
 
 TEST_F(TitleSettingsPanelTest, APictureThatCannotBeWrittenIsNotSharedAndNoOlderOneIsLeft) {
@@ -411,7 +414,12 @@ TEST_F(TitleSettingsPanelTest, EndedWhileWritingThePictureIsWholeAndTheHostIsNot
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     EXPECT_TRUE(readPng(sharedPicture(), width, height, rgba));
-    EXPECT_FALSE(harness().logged("cannot save picture"));
+    // The ended game's follow-up is gone with it: the next start of the game in this process
+    // neither asks its host to share that picture nor reports anything about it.
+    harness().relaunch();
+    harness().advance(1.0);
+    EXPECT_EQ(shareCalls(), 0) << "the ended game's share reached the next one";
+    EXPECT_FALSE(harness().logged("Image_Save.png"));
 }
 
 } // namespace

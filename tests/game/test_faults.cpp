@@ -62,30 +62,51 @@ TEST_F(GameTest, UnwritableDirectoryLetsTheGameRunAndShareReportsThePictureWasNo
     EXPECT_TRUE(game().runningSceneHas<mainScreen_nail>());
 }
 
+// A child process stores settings over and over, launch after launch, and is killed at some
+// moment of that: whatever it was writing, the file reads whole afterwards (no entry dropped, no
+// fallback to the backup) with every earlier value, and with one of the values the child stored.
 TEST_F(GameTest, ProcessKilledWhileStoringSettingsLosesNoEarlierValue) {
+    constexpr const char* kWritesKey = "KilledChildWrites";
     Settings::instance().setInt(kCompletlevelKey, 2);
     Settings::instance().setBool(kIsLocalAppLanguageKey, true);
     Settings::instance().setInt(kMyMultiLanguageIDKey, 6);
     ASSERT_TRUE(Settings::instance().flush());
     for (int attempt = 0; attempt < 8; ++attempt) {
+        int writing[2];
+        ASSERT_EQ(::pipe(writing), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Launch after launch, each rewriting the view-scaling settings, until killed.
-            for (;;) {
+            ::close(writing[0]);
+            for (int writes = 1;; ++writes) {
                 game::shutdown();
                 Settings::reset();
+                // A scale the launch then puts back to 1, so every launch really writes the file.
+                Settings::instance().setFloat(kScaleRatioKey, 0.5f);
+                Settings::instance().setInt(kWritesKey, writes);
+                Settings::instance().flush();
+                if (writes == 1) (void)!::write(writing[1], "w", 1);
                 game::nativeInit(768, 1024);
                 eng::Director::instance().mainLoop(1.0 / 60);
             }
         }
-        ::usleep(useconds_t(2000 + attempt * 1500));
+        ::close(writing[1]);
+        char started = 0;
+        ASSERT_EQ(::read(writing[0], &started, 1), 1) << "the child never wrote";
+        ::close(writing[0]);
+        ::usleep(useconds_t(500 + attempt * 1300));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
         Settings::reset();
-        EXPECT_EQ(Settings::instance().getInt(kCompletlevelKey), 2) << "attempt " << attempt;
-        EXPECT_EQ(Settings::instance().getInt(kMyMultiLanguageIDKey), 6) << "attempt " << attempt;
-        EXPECT_FALSE(game().logged("damaged")) << "attempt " << attempt;
+        EXPECT_EQ(Settings::instance().getInt(kCompletlevelKey), 2);
+        EXPECT_TRUE(Settings::instance().getBool(kIsLocalAppLanguageKey));
+        EXPECT_EQ(Settings::instance().getInt(kMyMultiLanguageIDKey), 6);
+        EXPECT_GE(Settings::instance().getInt(kWritesKey), 1) << "what the child stored is there";
+        const float scale = Settings::instance().getFloat(kScaleRatioKey);
+        EXPECT_TRUE(scale == 0.5f || scale == 1.0f) << scale;
+        EXPECT_FALSE(game().logged("settings file")) << "the file did not read whole";
     }
 }

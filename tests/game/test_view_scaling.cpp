@@ -175,6 +175,22 @@ TEST_F(GameTest, ScaleBeforeTheFirstSceneWaitsForIt) {
     EXPECT_EQ(game().runningScene()->getNumberOfRunningActions(), 0u);
 }
 
+// Before the first launch the strip's side is not known yet (a fresh install reads it as at the
+// top): "100" then gives exactly 1.0 and waits. The launch puts the strip at the bottom, where the
+// same number gives 1.01 and would stretch the game past the window: it is checked again, and
+// ignored, when the first scene comes.
+TEST_F(GameTest, AWaitingScaleIsCheckedAgainOnceTheStripsSideIsKnown) {
+    ASSERT_FALSE(Settings::instance().hasKey(kAdGravityBottomKey)) << "a fresh install";
+    game::onScaleMyView("100");
+    EXPECT_FLOAT_EQ(gameState.ScalePixels, 101.0f) << "accepted while the strip is taken to be at the top";
+    game().launch();
+    ASSERT_TRUE(Settings::instance().getBool(kAdGravityBottomKey));
+    game().advance(0.5);
+    EXPECT_FLOAT_EQ(game().runningScene()->getScaleY(), 1.0f);
+    EXPECT_FLOAT_EQ(storedScale(), 1.0f);
+    EXPECT_TRUE(game().logged("outside (0, 1]"));
+}
+
 // ---- Touches in a squeezed scene
 //
 // After the banner squeeze every screen is drawn squeezed; a tap on what is drawn must hit it.
