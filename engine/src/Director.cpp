@@ -267,8 +267,12 @@ Vec2 Director::toRunningSceneSpace(Vec2 windowPoint) const {
     return toWindow.inverse().apply(windowPoint);
 }
 
+double Director::countedFrameSeconds(double dt) const {
+    return std::isfinite(dt) ? std::clamp(dt, 0.0, longestFrameSeconds_) : 0.0;
+}
+
 void Director::mainLoop(double dt) {
-    dt = std::isfinite(dt) ? std::clamp(dt, 0.0, kLongestFrameSeconds) : 0.0;
+    dt = countedFrameSeconds(dt);
     ++frame_;
     scheduler_.beginFrame(frame_);
     actionManager_.beginFrame(frame_);

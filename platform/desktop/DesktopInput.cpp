@@ -8,13 +8,12 @@ namespace desktop {
 
 DesktopInput::DesktopInput(int surfaceWidth, int surfaceHeight, TouchSink touches, BackKeySink backKey)
     : width_(surfaceWidth), height_(surfaceHeight), windowWidth_(surfaceWidth),
-      windowHeight_(surfaceHeight), box_{0, 0, surfaceWidth, surfaceHeight}, touches_(std::move(touches)),
-      backKey_(std::move(backKey)) {
-    if (!touches_)
-        touches_ = [](eng::TouchPhase phase, const std::vector<eng::HostTouch>& t) {
-            eng::Director::instance().queueTouches(phase, t);
-        };
-    if (!backKey_) backKey_ = [] { eng::Director::instance().queueBackKey(); };
+      windowHeight_(surfaceHeight), box_{0, 0, surfaceWidth, surfaceHeight},
+      touches_(hostcore::touchesToDirector(std::move(touches))),
+      backKey_(hostcore::backKeyToDirector(std::move(backKey))) {}
+
+void DesktopInput::send(eng::TouchPhase phase, const std::vector<eng::HostTouch>& touches) {
+    if (!touches.empty()) touches_(phase, touches);
 }
 
 void DesktopInput::setWindowSize(int width, int height) {
@@ -77,14 +76,7 @@ void DesktopInput::cancelAll() {
     if (mouse_ != MouseMode::Up && mouse_ != MouseMode::WaitingToPinch)
         touches_(eng::TouchPhase::Cancelled, mouseFingers(lastX_, lastY_));
     mouse_ = MouseMode::Up;
-    if (!fingerPositions_.empty()) {
-        std::vector<eng::HostTouch> lifted;
-        for (auto& [id, position] : fingerPositions_)
-            lifted.push_back({id, position.first, position.second});
-        touches_(eng::TouchPhase::Cancelled, lifted);
-    }
-    fingers_.clear();
-    fingerPositions_.clear();
+    send(eng::TouchPhase::Cancelled, fingers_.liftAll());
     heldModifiers_ = 0;
     backKeyHeld_ = false;
 }
@@ -116,27 +108,13 @@ bool DesktopInput::handle(const SDL_Event& event) {
         const long long finger = static_cast<long long>(event.tfinger.fingerId);
         const auto [x, y] =
             toSurface(event.tfinger.x * float(windowWidth_), event.tfinger.y * float(windowHeight_));
-        if (event.type == SDL_FINGERDOWN) {
-            if (fingers_.count(finger)) return true;
-            int id = kFirstScreenFinger;
-            while (fingerPositions_.count(id))
-                ++id;
-            fingers_[finger] = id;
-            fingerPositions_[id] = {x, y};
-            touches_(eng::TouchPhase::Began, {{id, x, y}});
-            return true;
-        }
-        auto it = fingers_.find(finger);
-        if (it == fingers_.end()) return true;
-        const int id = it->second;
-        if (event.type == SDL_FINGERMOTION) {
-            fingerPositions_[id] = {x, y};
-            touches_(eng::TouchPhase::Moved, {{id, x, y}});
-        } else {
-            fingers_.erase(it);
-            fingerPositions_.erase(id);
-            touches_(eng::TouchPhase::Ended, {{id, x, y}});
-        }
+        const std::vector<hostcore::HostFinger> changed{{finger, x, y}};
+        if (event.type == SDL_FINGERDOWN)
+            send(eng::TouchPhase::Began, fingers_.press(changed));
+        else if (event.type == SDL_FINGERMOTION)
+            send(eng::TouchPhase::Moved, fingers_.move(changed));
+        else
+            send(eng::TouchPhase::Ended, fingers_.lift(changed));
         return true;
     }
     case SDL_KEYDOWN:

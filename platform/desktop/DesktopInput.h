@@ -7,12 +7,11 @@
 // the same box, so a click lands on what is drawn under it.
 #pragma once
 
+#include "FingerTable.h"
 #include "WindowLayout.h"
 
 #include "engine/Director.h"
 
-#include <functional>
-#include <map>
 #include <vector>
 
 union SDL_Event;
@@ -21,8 +20,8 @@ namespace desktop {
 
 class DesktopInput {
 public:
-    using TouchSink = std::function<void(eng::TouchPhase, const std::vector<eng::HostTouch>&)>;
-    using BackKeySink = std::function<void()>;
+    using TouchSink = hostcore::TouchSink;
+    using BackKeySink = hostcore::BackKeySink;
 
     // Touch ids: the mouse finger is 0 and its mirrored partner 1; touch-screen fingers from 2 up.
     static constexpr int kMouseFinger = 0;
@@ -54,6 +53,7 @@ private:
     bool modifierHeld(int mask) const;
 
     std::pair<float, float> toSurface(float windowX, float windowY) const;
+    void send(eng::TouchPhase phase, const std::vector<eng::HostTouch>& touches);
 
     int width_, height_; // the surface
     int windowWidth_, windowHeight_;
@@ -65,8 +65,7 @@ private:
     float lastX_ = 0, lastY_ = 0;
     int heldModifiers_ = 0; // from the key events seen
     bool backKeyHeld_ = false;
-    std::map<long long, int> fingers_; // SDL finger id -> our touch id
-    std::map<int, std::pair<float, float>> fingerPositions_;
+    hostcore::FingerTable fingers_{kFirstScreenFinger}; // the touch screen's
 };
 
 } // namespace desktop

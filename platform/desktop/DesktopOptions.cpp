@@ -269,17 +269,6 @@ std::string freePicturePath(const std::string& folder, const std::string& name) 
     }
 }
 
-std::string languageOfLocale(const std::string& locale) {
-    size_t end = locale.find_first_of("_-.@");
-    std::string language = locale.substr(0, end);
-    if (language.size() != 2) return {};
-    for (char& c : language) {
-        if (!std::isalpha(static_cast<unsigned char>(c))) return {};
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return language;
-}
-
 std::string deviceLanguageCode(const EnvironmentLookup& environment,
                                const std::vector<std::string>& preferred) {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

@@ -3,6 +3,8 @@
 // apart from SDL so they can be tested on their own.
 #pragma once
 
+#include "Locale.h"
+
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -88,9 +90,8 @@ std::string sharedPictureName(std::time_t when);
 // `folder`/`name`, or with "-2", "-3"… before ".png" when such a file is already there.
 std::string freePicturePath(const std::string& folder, const std::string& name);
 
-// The two-letter language of a locale name such as "fr_FR.UTF-8" or "pt-BR"; empty for "C",
-// "POSIX" or anything without one.
-std::string languageOfLocale(const std::string& locale);
+// The two-letter language of a locale name, as every host reads it.
+using hostcore::languageOfLocale;
 // The device language from LC_ALL, LC_MESSAGES, LANG (first that names a language), else from
 // `preferred` (the system's preferred locales, best first), else "en".
 std::string deviceLanguageCode(const EnvironmentLookup& environment,

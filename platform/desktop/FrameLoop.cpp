@@ -2,6 +2,7 @@
 
 #include "Autoplay.h"
 #include "DesktopInput.h"
+#include "FrameClock.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -32,6 +33,8 @@ void FrameLoop::reportFirstFrame() const {
 
 void FrameLoop::runHeadless(int surfaceHigh) {
     eng::Director& director = eng::Director::instance();
+    hostcore::FrameClock clock;
+    clock.useFixedStep(kFixedFrameSeconds);
     for (int frame = 1; frame <= options_.frames; ++frame) {
         for (const ScriptedTap& tap : options_.taps) {
             // The game counts from the bottom-left; the host hands over top-left pixels.
@@ -39,7 +42,7 @@ void FrameLoop::runHeadless(int surfaceHigh) {
             if (tap.frame == frame) director.queueTouches(eng::TouchPhase::Began, {touch});
             if (tap.frame == frame - 1) director.queueTouches(eng::TouchPhase::Ended, {touch});
         }
-        director.mainLoop(kFixedFrameSeconds);
+        director.mainLoop(clock.stepAt(0));
         if (frame == 1) reportFirstFrame();
     }
 }
@@ -47,14 +50,15 @@ void FrameLoop::runHeadless(int surfaceHigh) {
 bool FrameLoop::runAutoplay(FrameLoopHost* window) {
     struct Driver : autoplay::FrameDriver {
         FrameLoopHost* window;
-        explicit Driver(FrameLoopHost* w) : window(w) {}
+        hostcore::FrameClock clock;
+        explicit Driver(FrameLoopHost* w) : window(w) { clock.useFixedStep(kFixedFrameSeconds); }
         bool frame() override {
             if (window) {
                 window->pollEvents();
                 if (window->quitRequested()) return false;
             }
             Uint64 start = SDL_GetPerformanceCounter();
-            eng::Director::instance().mainLoop(kFixedFrameSeconds);
+            eng::Director::instance().mainLoop(clock.stepAt(0));
             if (window) {
                 double spent =
                     double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
@@ -84,16 +88,16 @@ void FrameLoop::runWindow(FrameLoopHost& host, double refreshRate) {
         1.0 / (options_.vsync ? refreshRate : std::min(refreshRate, kUnpacedFramesPerSecond));
     const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
     const Uint64 started = SDL_GetPerformanceCounter();
-    Uint64 last = started, nextFrame = started;
+    Uint64 nextFrame = started;
+    hostcore::FrameClock clock;
+    clock.restartAt(double(started) / ticksPerSecond);
     int drawn = 0;
     for (int frame = 1; !host.quitRequested(); ++frame) {
         host.pollEvents();
         if (host.quitRequested()) break;
         if (options_.frames > 0 && frame == options_.frames && !options_.screenshot.empty())
             host.keepFrameCopy();
-        const Uint64 frameStart = SDL_GetPerformanceCounter();
-        const double dt = std::min(double(frameStart - last) / ticksPerSecond, kLongestFrameSeconds);
-        last = frameStart;
+        const double dt = clock.stepAt(double(SDL_GetPerformanceCounter()) / ticksPerSecond);
         host.stepHost(dt);
         if (host.quitRequested()) break;
         director.mainLoop(dt);

@@ -29,9 +29,6 @@ class FrameLoop {
 public:
     // A frame of the headless runs and the autoplay.
     static constexpr double kFixedFrameSeconds = 1.0 / 60.0;
-    // After a stall (a dragged window, a debugger) the game steps this much at most, so actions
-    // and timers do not leap ahead.
-    static constexpr double kLongestFrameSeconds = 0.1;
     // Where vsync does not pace the frames (software drawing, a virtual X server), at most this many.
     static constexpr double kUnpacedFramesPerSecond = 60.0;
 

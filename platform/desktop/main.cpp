@@ -12,6 +12,7 @@
 #include "DesktopWindow.h"
 #include "FrameLoop.h"
 #include "HostBridge.h"
+#include "Launch.h"
 #include "WindowLayout.h"
 
 #include "engine/Engine.h"
@@ -199,8 +200,6 @@ private:
         if (!std::filesystem::is_directory(resources, ec))
             eng::logf(eng::LogLevel::Warning, kTag,
                       "no resource folder at %s: the game will have no pictures", resources.c_str());
-        eng::FileUtils::instance().setResourceRoot(resources);
-
         std::string data = desktop::dataDirectory(options_, environment);
         if ((options_.autoplay || options_.headless) && options_.dataDir.empty()) {
             // A fresh install, and the player's own progress stays untouched; gone at exit.
@@ -210,9 +209,7 @@ private:
             }
             data = freshData_.path();
         }
-        std::filesystem::create_directories(data, ec);
-        eng::FileUtils::instance().setWritablePath(data);
-        eng::logf(eng::LogLevel::Info, kTag, "resources %s, data %s", resources.c_str(), data.c_str());
+        hostcore::setFolders(resources, data);
         if (!options_.screenshotsDir.empty()) {
             std::filesystem::create_directories(options_.screenshotsDir, ec);
             if (!std::filesystem::is_directory(options_.screenshotsDir, ec)) {
@@ -260,7 +257,8 @@ private:
         }
         std::string pictures =
             options_.headless ? std::string() : desktop::picturesDirectory(environment, readWholeFile);
-        installHostBridge(std::make_unique<desktop::DesktopHostBridge>(
+        hostcore::GameStart game;
+        game.bridge = std::make_unique<desktop::DesktopHostBridge>(
             window_ ? window_->sdlWindow() : nullptr,
             [this] {
                 if (controls_) controls_->askToQuit();
@@ -268,15 +266,15 @@ private:
             pictures,
             [this](const std::string& copy) {
                 if (controls_) controls_->tellWhereCopied(copy, environment("HOME"));
-            }));
-        std::string language = options_.languageCode.empty()
-                                   ? desktop::deviceLanguageCode(environment, preferredLocales())
-                                   : desktop::languageOfLocale(options_.languageCode);
-        if (!options_.languageCode.empty()) warnOfUnknownLanguage(language);
-        eng::logf(eng::LogLevel::Info, kTag, "device language \"%s\"", language.c_str());
-        game::setDeviceLanguageCode(language);
-        if (options_.seed) game::setRandomSeed(*options_.seed);
-        game::nativeInit(surfaceWide, surfaceHigh);
+            });
+        game.language = options_.languageCode.empty()
+                            ? desktop::deviceLanguageCode(environment, preferredLocales())
+                            : hostcore::languageOfLocale(options_.languageCode);
+        if (!options_.languageCode.empty()) warnOfUnknownLanguage(*game.language);
+        game.seed = options_.seed;
+        game.width = surfaceWide;
+        game.height = surfaceHigh;
+        hostcore::startGame(std::move(game));
         return 0;
     }
 

@@ -3,6 +3,7 @@
 // pause/resume of the app on its rendering thread, and its bridge class org.pawvella.app.GameBridge
 // calls back from any thread (work for the game thread waits for the next frame there).
 #include "AppEntry.h"
+#include "FrameClock.h"
 #include "HostClasses.h"
 #include "JniAudioBackend.h"
 #include "JniEnvironment.h"
@@ -18,7 +19,6 @@
 #include <jni.h>
 
 #include <atomic>
-#include <cmath>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -129,8 +129,7 @@ PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeRender
                       "nativeRender from a thread that is not the rendering thread: such frames are ignored");
         return;
     }
-    // A clock that went backwards or a broken value counts as no time at all.
-    eng::Director::instance().mainLoop(std::isfinite(seconds) && seconds > 0 ? seconds : 0.0);
+    eng::Director::instance().mainLoop(hostcore::FrameClock::stepOf(seconds));
 }
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeTouchesBegin(JNIEnv*, jclass,

@@ -53,12 +53,8 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* userData) {
 } // namespace
 
 WebInput::WebInput(const char* canvasSelector, TouchSink touches, BackKeySink backKey)
-    : canvas_(canvasSelector), touches_(std::move(touches)), backKey_(std::move(backKey)) {
-    if (!touches_)
-        touches_ = [](eng::TouchPhase phase, const std::vector<eng::HostTouch>& t) {
-            eng::Director::instance().queueTouches(phase, t);
-        };
-    if (!backKey_) backKey_ = [] { eng::Director::instance().queueBackKey(); };
+    : canvas_(canvasSelector), touches_(hostcore::touchesToDirector(std::move(touches))),
+      backKey_(hostcore::backKeyToDirector(std::move(backKey))) {
     emscripten_set_touchstart_callback(canvas_, this, EM_TRUE, onTouch);
     emscripten_set_touchmove_callback(canvas_, this, EM_TRUE, onTouch);
     emscripten_set_touchend_callback(canvas_, this, EM_TRUE, onTouch);
@@ -83,29 +79,27 @@ std::pair<float, float> WebInput::toCanvasPixels(double cssX, double cssY) const
     return {float(cssX * double(pixelsWide) / cssWide), float(cssY * double(pixelsHigh) / cssHigh)};
 }
 
+void WebInput::send(eng::TouchPhase phase, const std::vector<eng::HostTouch>& touches) {
+    if (!touches.empty()) touches_(phase, touches);
+}
+
 void WebInput::finger(FingerEvent event, long browserId, double cssX, double cssY) {
     const auto [x, y] = toCanvasPixels(cssX, cssY);
-    if (event == FingerEvent::Down) {
-        if (fingers_.count(browserId)) return;
-        int id = kFirstScreenFinger;
-        while (positions_.count(id))
-            ++id;
-        fingers_[browserId] = id;
-        positions_[id] = {x, y};
-        touches_(eng::TouchPhase::Began, {{id, x, y}});
-        return;
+    const std::vector<hostcore::HostFinger> changed{{browserId, x, y}};
+    switch (event) {
+    case FingerEvent::Down:
+        send(eng::TouchPhase::Began, fingers_.press(changed));
+        break;
+    case FingerEvent::Move:
+        send(eng::TouchPhase::Moved, fingers_.move(changed));
+        break;
+    case FingerEvent::Up:
+        send(eng::TouchPhase::Ended, fingers_.lift(changed));
+        break;
+    case FingerEvent::Cancel:
+        send(eng::TouchPhase::Cancelled, fingers_.lift(changed));
+        break;
     }
-    auto it = fingers_.find(browserId);
-    if (it == fingers_.end()) return;
-    const int id = it->second;
-    if (event == FingerEvent::Move) {
-        positions_[id] = {x, y};
-        touches_(eng::TouchPhase::Moved, {{id, x, y}});
-        return;
-    }
-    fingers_.erase(it);
-    positions_.erase(id);
-    touches_(event == FingerEvent::Up ? eng::TouchPhase::Ended : eng::TouchPhase::Cancelled, {{id, x, y}});
 }
 
 void WebInput::mouse(FingerEvent event, double cssX, double cssY) {
@@ -140,14 +134,7 @@ void WebInput::cancelAll() {
     if (mouseDown_)
         touches_(eng::TouchPhase::Cancelled, {{kMouseFinger, lastMouse_.first, lastMouse_.second}});
     mouseDown_ = false;
-    if (!positions_.empty()) {
-        std::vector<eng::HostTouch> lifted;
-        for (auto& [id, position] : positions_)
-            lifted.push_back({id, position.first, position.second});
-        touches_(eng::TouchPhase::Cancelled, lifted);
-    }
-    fingers_.clear();
-    positions_.clear();
+    send(eng::TouchPhase::Cancelled, fingers_.liftAll());
 }
 
 } // namespace web

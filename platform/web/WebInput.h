@@ -4,18 +4,18 @@
 // Touches come out in host coordinates: canvas pixels (not CSS pixels), origin top-left, y down.
 #pragma once
 
+#include "FingerTable.h"
+
 #include "engine/Director.h"
 
-#include <functional>
-#include <map>
 #include <vector>
 
 namespace web {
 
 class WebInput {
 public:
-    using TouchSink = std::function<void(eng::TouchPhase, const std::vector<eng::HostTouch>&)>;
-    using BackKeySink = std::function<void()>;
+    using TouchSink = hostcore::TouchSink;
+    using BackKeySink = hostcore::BackKeySink;
 
     // Touch ids: the mouse finger is 0; touch-screen fingers from 2 up, as on the desktop.
     static constexpr int kMouseFinger = 0;
@@ -41,14 +41,14 @@ public:
 private:
     // CSS pixels of the canvas to its drawing-buffer pixels (high-density screens have more).
     std::pair<float, float> toCanvasPixels(double cssX, double cssY) const;
+    void send(eng::TouchPhase phase, const std::vector<eng::HostTouch>& touches);
 
     const char* canvas_;
     TouchSink touches_;
     BackKeySink backKey_;
     bool mouseDown_ = false;
     std::pair<float, float> lastMouse_{};
-    std::map<long, int> fingers_;                      // browser touch id -> our touch id
-    std::map<int, std::pair<float, float>> positions_; // our touch id -> last canvas pixels
+    hostcore::FingerTable fingers_{kFirstScreenFinger}; // the touch screen's
 };
 
 } // namespace web

@@ -8,7 +8,9 @@
 // same touches at the same frames give the same pictures; "&seed=N" seeds the game's random
 // choices as the desktop's --seed does.
 #include "AppEntry.h"
+#include "FrameClock.h"
 #include "HostBridge.h"
+#include "Launch.h"
 #include "WebAudioBackend.h"
 #include "WebHostBridge.h"
 #include "WebInput.h"
@@ -21,7 +23,6 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string>
 
@@ -44,26 +45,13 @@ constexpr const char* kCanvas = "#canvas";
 constexpr const char* kResourceDir = "/resources/";
 constexpr const char* kDataDir = "/data/";
 constexpr double kTestFrameSeconds = 1.0 / 60.0;
-// After a stall the game steps this much at most, so actions and timers do not leap ahead. It is
-// longer than the desktop's: making the audio context holds one frame of the splash up by about
-// a fifth of a second, and that time should count towards the splash's one second. (A hidden
-// page gets no frames at all, and starts its clock afresh when shown.)
-constexpr double kLongestFrameSeconds = 0.25;
 // The title screen takes touches from this long after it appears.
 constexpr double kTitleTakesTouchesAfterSeconds = 0.5;
-
-std::string languageOfLocale(const std::string& locale) {
-    std::string language = locale.substr(0, locale.find_first_of("_-.@"));
-    if (language.size() != 2) return {};
-    for (char& c : language)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return language;
-}
 
 class WebHost {
 public:
     void start() {
-        testClock_ = pawvella_page_asks_for_test_clock() != 0;
+        if (pawvella_page_asks_for_test_clock() != 0) clock_.useFixedStep(kTestFrameSeconds);
         eng::FileUtils::instance().setResourceRoot(kResourceDir);
         // WebGL and the renderer's shaders take a while on a slow machine: made while the browser
         // reads the saved progress.
@@ -79,27 +67,30 @@ public:
         if (!lasting)
             eng::logMessage(eng::LogLevel::Warning, kTag,
                             "this browser keeps nothing: progress lasts until the page closes");
-        eng::FileUtils::instance().setWritablePath(kDataDir);
+        hostcore::setFolders(kResourceDir, kDataDir);
         eng::Settings::setFlushListener([] { pawvella_storage_save(); });
-        auto audio = std::make_unique<web::WebAudioBackend>();
-        audio_ = audio.get();
-        eng::AudioEngine::instance().setBackend(std::move(audio));
         input_ = std::make_unique<web::WebInput>(kCanvas);
-        installHostBridge(std::make_unique<web::WebHostBridge>());
         pawvella_watch_back_gesture();
         emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibilityChange);
         emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, onContextLost);
         emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE, onContextRestored);
 
         char* locale = emscripten_run_script_string("navigator.language || ''");
-        const std::string language = languageOfLocale(locale ? locale : "");
-        game::setDeviceLanguageCode(language.empty() ? "en" : language);
+        hostcore::GameStart game;
+        game.bridge = std::make_unique<web::WebHostBridge>();
+        auto audio = std::make_unique<web::WebAudioBackend>();
+        audio_ = audio.get();
+        game.sound = std::move(audio);
+        game.language = hostcore::languageOfLocale(locale ? locale : "");
         eng::logf(eng::LogLevel::Info, kTag, "canvas %d x %d pixels, language \"%s\"%s", width_, height_,
-                  language.c_str(), testClock_ ? ", clock driven by the page" : "");
-        if (const int seed = pawvella_page_random_seed(); seed >= 0) game::setRandomSeed(unsigned(seed));
-        game::nativeInit(width_, height_);
+                  game.language->c_str(), clock_.hasFixedStep() ? ", clock driven by the page" : "");
+        if (const int seed = pawvella_page_random_seed(); seed >= 0) game.seed = unsigned(seed);
+        game.longestFrameSeconds = hostcore::kBrowserLongestFrameSeconds;
+        game.width = width_;
+        game.height = height_;
+        hostcore::startGame(std::move(game));
         pawvella_report_moment("launched");
-        lastFrameMs_ = emscripten_get_now();
+        clock_.restartAt(emscripten_get_now() / 1000.0);
         emscripten_set_main_loop_arg(onFrame, this, 0, EM_FALSE);
     }
 
@@ -133,13 +124,10 @@ private:
     static void onFrame(void* host) { static_cast<WebHost*>(host)->frame(); }
 
     void frame() {
-        const double nowMs = emscripten_get_now();
-        double dt = std::min((nowMs - lastFrameMs_) / 1000.0, kLongestFrameSeconds);
-        lastFrameMs_ = nowMs;
-        if (testClock_) {
+        const double dt = clock_.stepAt(emscripten_get_now() / 1000.0);
+        if (clock_.hasFixedStep()) {
             if (grantedFrames_ == 0) return;
             --grantedFrames_;
-            dt = kTestFrameSeconds;
         }
         if (contextLost_) return;
         eng::Director::instance().mainLoop(dt);
@@ -176,7 +164,7 @@ private:
         } else {
             game::enterForeground();
             if (audio) audio->resumeAll();
-            self->lastFrameMs_ = emscripten_get_now();
+            self->clock_.restartAt(emscripten_get_now() / 1000.0);
         }
         return EM_FALSE;
     }
@@ -198,14 +186,13 @@ private:
         return EM_TRUE;
     }
 
-    bool testClock_ = false;
+    hostcore::FrameClock clock_;
     int grantedFrames_ = 0;
     int width_ = 0, height_ = 0; // the canvas's drawing buffer, in pixels
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     eng::GlesRenderer* renderer_ = nullptr; // owned by the director
     std::unique_ptr<web::WebInput> input_;
     web::WebAudioBackend* audio_ = nullptr; // owned by the audio engine
-    double lastFrameMs_ = 0;
     bool contextLost_ = false;
     bool drewFirstFrame_ = false;
     double titleShownAt_ = -1; // game time the title appeared

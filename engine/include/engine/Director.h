@@ -83,11 +83,15 @@ public:
     static constexpr size_t kMaxQueuedCalls = 1024;
     void runOnGameThread(std::function<void()> call);
 
-    // One frame of `dt` seconds. Whatever a host passes, a frame counts as 0 to
-    // kLongestFrameSeconds: a clock that jumps (a debugger, a stalled device, a broken value)
-    // slows the game down for a moment instead of making every animation and effect catch up.
+    // One frame of `dt` seconds. Whatever a host passes, a frame counts as 0 to its longest frame
+    // (kLongestFrameSeconds unless the host chose another): a clock that jumps (a debugger, a
+    // stalled device, a broken value) slows the game down for a moment instead of making every
+    // animation and effect catch up.
     static constexpr double kLongestFrameSeconds = 0.1;
     void mainLoop(double dt);
+    // What a frame of `dt` seconds counts as.
+    double countedFrameSeconds(double dt) const;
+    void setLongestFrameSeconds(double seconds) { longestFrameSeconds_ = seconds; }
     uint64_t frameCount() const { return frame_; }
     double totalTime() const { return totalTime_; }
 
@@ -145,6 +149,7 @@ private:
     bool paused_ = false;
     uint64_t frame_ = 0;
     double totalTime_ = 0;
+    double longestFrameSeconds_ = kLongestFrameSeconds;
     SceneRules* sceneRules_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     Color4F clearColour_{0, 0, 0, 1};
