@@ -2,14 +2,13 @@
 
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,18 +46,124 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return fs::is_regular_file(path, ec) ? path : std::string();
 }
 
-std::optional<std::vector<unsigned char>> FileUtils::readResource(const std::string& filename) const {
-    std::string path = fullPathForFilename(filename);
-    if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+namespace {
+
+// Opens `path` for reading if it is a regular file of at most `mostBytes`; -1 otherwise, with
+// `result` saying why. O_NONBLOCK keeps a FIFO from holding the open until a writer comes; for a
+// regular file it changes nothing.
+int openOutsideFile(const std::string& path, size_t mostBytes, FileRead& result, off_t& size) {
+    // Looked at before it is opened, so no device is ever opened (opening one can have effects of
+    // its own); and again once open, in case it was swapped in between.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        result.status = FileReadStatus::Refused;
+        result.problem = "not a regular file";
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const bool missing = errno == ENOENT || errno == ENOTDIR;
+        result.status = missing ? FileReadStatus::Missing : FileReadStatus::Unreadable;
+        result.problem =
+            missing ? std::string("missing") : std::string("unreadable: ") + std::strerror(errno);
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0) {
+        result.status = FileReadStatus::Unreadable;
+        result.problem = std::string("unreadable: ") + std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.status = FileReadStatus::Refused;
+        result.problem = "not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    if (info.st_size < 0 || uint64_t(info.st_size) > uint64_t(mostBytes)) {
+        result.status = FileReadStatus::Refused;
+        result.problem = "larger than the " + std::to_string(mostBytes) + " bytes such a file may have (" +
+                         std::to_string(info.st_size) + ")";
+        ::close(fd);
+        return -1;
+    }
+    size = info.st_size;
+    return fd;
 }
 
-std::optional<std::string> FileUtils::readResourceText(const std::string& filename) const {
-    auto bytes = readResource(filename);
+FileRead readOutside(const std::string& path, size_t wanted, size_t mostBytes) {
+    FileRead result;
+    off_t size = 0;
+    const int fd = openOutsideFile(path, mostBytes, result, size);
+    if (fd < 0) return result;
+    std::string& contents = result.contents;
+    contents.reserve(std::min(wanted, size_t(size)));
+    // In pieces up to `wanted` or the end: a file that grows while it is read still stops there.
+    constexpr size_t kPiece = size_t(1) << 16;
+    while (contents.size() < wanted) {
+        const size_t had = contents.size();
+        contents.resize(had + std::min(kPiece, wanted - had));
+        const ssize_t n = ::read(fd, contents.data() + had, contents.size() - had);
+        contents.resize(had + size_t(std::max<ssize_t>(n, 0)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result.status = FileReadStatus::Unreadable;
+            result.problem = std::string("unreadable: ") + std::strerror(errno);
+            std::string().swap(contents);
+            ::close(fd);
+            return result;
+        }
+        if (n == 0) break;
+    }
+    ::close(fd);
+    if (contents.size() > mostBytes) { // it grew past the cap since it was looked at
+        result.status = FileReadStatus::Refused;
+        result.problem = "larger than the " + std::to_string(mostBytes) + " bytes such a file may have";
+        std::string().swap(contents);
+        return result;
+    }
+    result.status = FileReadStatus::Read;
+    return result;
+}
+
+// A resource's path as the reader will try it: absolute names as they are, others in the folder.
+std::string resourcePath(const std::string& root, const std::string& filename) {
+    if (filename.empty()) return {};
+    return filename.front() == '/' ? filename : root + filename;
+}
+
+std::optional<std::string> readResourceFile(const std::string& path, size_t mostBytes, std::string* problem) {
+    FileRead read =
+        path.empty() ? FileRead{FileReadStatus::Missing, {}, "missing"} : readOutsideFile(path, mostBytes);
+    if (!read.isRead()) {
+        if (problem) *problem = read.problem;
+        return std::nullopt;
+    }
+    return std::move(read.contents);
+}
+
+} // namespace
+
+FileRead readOutsideFile(const std::string& path, size_t mostBytes) {
+    // One byte past the cap tells a file that grew beyond it after it was looked at.
+    return readOutside(path, mostBytes + 1, mostBytes);
+}
+
+FileRead readOutsideFileStart(const std::string& path, size_t count, size_t mostBytes) {
+    return readOutside(path, std::min(count, mostBytes), mostBytes);
+}
+
+std::optional<std::vector<unsigned char>> FileUtils::readResource(const std::string& filename,
+                                                                  std::string* problem) const {
+    std::optional<std::string> bytes =
+        readResourceFile(resourcePath(resourceRoot_, filename), kMostResourceBytes, problem);
     if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+    return std::vector<unsigned char>(bytes->begin(), bytes->end());
+}
+
+std::optional<std::string> FileUtils::readResourceText(const std::string& filename,
+                                                       std::string* problem) const {
+    return readResourceFile(resourcePath(resourceRoot_, filename), kMostTextResourceBytes, problem);
 }
 
 void FileUtils::setWritablePath(std::string directory) {

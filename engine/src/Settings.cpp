@@ -4,14 +4,10 @@
 #include "engine/Log.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace eng {
 
@@ -99,19 +95,21 @@ std::optional<ReadFile> readSettingsText(const std::string& text, const std::str
     return file;
 }
 
-enum class FileState { Missing, Unreadable, Read };
+// Refused: no settings file at all (a device, a FIFO, something huge); read as a damaged one, and
+// the next save puts a real file in its place.
+enum class FileState { Missing, Unreadable, Refused, Read };
+
+// A settings file holds a few dozen small entries; anything near this is not one.
+constexpr size_t kMostSettingsBytes = size_t(1) << 20;
 
 FileState readWholeFile(const std::string& path, std::string& text, std::string& problem) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (errno == ENOENT) return FileState::Missing;
-        problem = std::strerror(errno ? errno : EIO);
-        return FileState::Unreadable;
+    FileRead read = readOutsideFile(path, kMostSettingsBytes);
+    if (read.status == FileReadStatus::Missing) return FileState::Missing;
+    if (!read.isRead()) {
+        problem = read.problem;
+        return read.status == FileReadStatus::Refused ? FileState::Refused : FileState::Unreadable;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
+    text = std::move(read.contents);
     return FileState::Read;
 }
 

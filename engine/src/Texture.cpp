@@ -6,7 +6,6 @@
 #include "engine/Renderer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -195,12 +194,8 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
         return nullptr;
     }
     // Only the header is needed now; the pixels are decoded when first drawn.
-    std::vector<unsigned char> header;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        header.resize(32);
-        header.resize(std::fread(header.data(), 1, header.size(), f));
-        std::fclose(f);
-    }
+    const FileRead start = readOutsideFileStart(path, 32, kMostResourceBytes);
+    const std::vector<unsigned char> header(start.contents.begin(), start.contents.end());
     int width = 0, height = 0;
     if (!readPngSize(header, width, height)) {
         if (reportedMissing_.insert(filename).second)

@@ -1,6 +1,7 @@
 // Particle systems from property lists: emission and motion stepped with the director's frames,
 // restart and stop, determinism, drawing, and clean failure on unusable files.
 #include "EngineHarness.h"
+#include "HostileFiles.h"
 
 #include "engine/ParticleSystem.h"
 #include "engine/SdlRenderer.h"
@@ -234,26 +235,60 @@ TEST_F(ParticleTest, UnusableFilesGiveAnEmptySystemAndOneLogLine) {
         {"picture above the resource folder",
          "<plist><dict><key>texture</key><string>../spark.png</string></dict></plist>",
          "outside the resource folder"},
+        // Sizes and speeds no screen can show: drawn, they would cost seconds a frame or more.
+        {"size and speed of 3e38",
+         "<plist><dict><key>start_size</key><real>3e38</real><key>speed</key><real>3e38</real></dict></"
+         "plist>",
+         "\"start_size\" is beyond what a screen shows"},
+        {"size of a million", "<plist><dict><key>start_size</key><real>1e6</real></dict></plist>",
+         "\"start_size\" is beyond"},
+        {"end size of minus a million", "<plist><dict><key>end_size</key><real>-1e6</real></dict></plist>",
+         "\"end_size\" is beyond"},
+        {"speed of a billion", "<plist><dict><key>speed_var</key><real>1e9</real></dict></plist>",
+         "\"speed_var\" is beyond"},
+        {"gravity of 1e20", "<plist><dict><key>gravity_y</key><real>-1e20</real></dict></plist>",
+         "\"gravity_y\" is beyond"},
+        {"radius of 1e30",
+         "<plist><dict><key>emitter</key><string>radial</string><key>end_radius</key><real>1e30</real></dict>"
+         "</plist>",
+         "\"end_radius\" is beyond"},
+    };
+    auto expectEmptyWithOneLogLine = [&](const std::string& name, const std::string& what,
+                                         const char* logged) {
+        size_t before = harness().logLines().size();
+        eng::ParticleSystem* system = eng::ParticleSystem::create(name);
+        ASSERT_NE(system, nullptr) << what;
+        scene_->addChild(system);
+        harness().frames(3);
+        EXPECT_TRUE(system->isEmpty()) << what;
+        EXPECT_EQ(system->particleCount(), 0u) << what;
+        EXPECT_TRUE(system->isFinished()) << what;
+        system->resetSystem();
+        harness().frame();
+        EXPECT_EQ(system->particleCount(), 0u) << what;
+        ASSERT_EQ(harness().logLines().size(), before + 1) << what;
+        const std::string& line = harness().logLines().back().message;
+        EXPECT_NE(line.find(name), std::string::npos) << what << ": " << line;
+        EXPECT_NE(line.find(logged), std::string::npos) << what << ": " << line;
     };
     for (const Case& c : cases) {
         const std::string name = std::string("bad-") + std::to_string(&c - cases) + ".plist";
         if (c.contents) write(name, c.contents);
-        size_t before = harness().logLines().size();
-        eng::ParticleSystem* system = eng::ParticleSystem::create(name);
-        ASSERT_NE(system, nullptr) << c.what;
-        scene_->addChild(system);
-        harness().frames(3);
-        EXPECT_TRUE(system->isEmpty()) << c.what;
-        EXPECT_EQ(system->particleCount(), 0u) << c.what;
-        EXPECT_TRUE(system->isFinished()) << c.what;
-        system->resetSystem();
-        harness().frame();
-        EXPECT_EQ(system->particleCount(), 0u) << c.what;
-        ASSERT_EQ(harness().logLines().size(), before + 1) << c.what;
-        const std::string& line = harness().logLines().back().message;
-        EXPECT_NE(line.find(name), std::string::npos) << c.what << ": " << line;
-        EXPECT_NE(line.find(c.logged), std::string::npos) << c.what << ": " << line;
+        expectEmptyWithOneLogLine(name, c.what, c.logged);
     }
+    for (const testing_support::HostileFileCase& c : testing_support::kHostileFiles) {
+        const std::string name =
+            std::string("hostile-") + std::to_string(&c - testing_support::kHostileFiles) + ".plist";
+        testing_support::makeHostileFile(harness().writableDir() + "/" + name, c.kind, kSteadyStream);
+        expectEmptyWithOneLogLine(name, c.what,
+                                  c.kind == testing_support::HostileFile::SparseTwoGigabytes
+                                      ? "larger than"
+                                      : "not a regular file");
+    }
+    // The largest values a screen can show still make particles.
+    EXPECT_FALSE(
+        start(plist(real("start_size", 8192) + real("speed", 8192 * 60) + real("gravity_y", -8192 * 3600)))
+            ->isEmpty());
     // Unknown keys are no fault.
     write("extra.plist", plist("<key>sparkle_mode</key><string>max</string>\n" + real("life", 1)));
     EXPECT_FALSE(eng::ParticleSystem::create("extra.plist")->isEmpty());

@@ -1,6 +1,7 @@
 // The persistent settings store: defaults, round trips, damaged entries and files, a full disk,
 // writes that a killed process cannot tear, and two processes sharing one folder.
 #include "EngineHarness.h"
+#include "HostileFiles.h"
 
 #include <climits>
 #include <csignal>
@@ -160,6 +161,42 @@ TEST_F(EngineTest, UnreadableFileReadsAsTheBackupOrDefaultsAndIsKeptAsideBeforeI
             std::filesystem::remove(settings().filePath());
             reopen();
         }
+    }
+}
+
+// No settings file at all at its name (a link to a device, a FIFO, something huge): read at once
+// as the backup, never blocking or filling memory, and the next save puts a real file there.
+TEST_F(EngineTest, ASettingsFileThatIsNoRegularFileReadsAsTheBackupAndTheNextSaveReplacesIt) {
+    for (const testing_support::HostileFileCase& c : testing_support::kHostileFiles) {
+        SCOPED_TRACE(c.what);
+        settings().setInt("Completlevel", 3);
+        ASSERT_TRUE(settings().flush());
+        testing_support::makeHostileFile(settings().filePath(), c.kind, readRaw(settings().filePath()));
+        reopen();
+        const size_t linesBefore = harness().logLines().size();
+        EXPECT_EQ(settings().getInt("Completlevel"), 3) << "read from the backup";
+        ASSERT_EQ(harness().logLines().size(), linesBefore + 1);
+        EXPECT_NE(harness().logLines().back().message.find(
+                      c.kind == testing_support::HostileFile::SparseTwoGigabytes ? "larger than"
+                                                                                 : "not a regular file"),
+                  std::string::npos)
+            << harness().logLines().back().message;
+        settings().setBool("IsLocalAppLanguage", true);
+        if (c.kind == testing_support::HostileFile::Folder) {
+            EXPECT_FALSE(settings().flush()) << "a folder cannot be replaced by a file: the save says so";
+            std::filesystem::remove_all(settings().filePath());
+            continue;
+        }
+        ASSERT_TRUE(settings().flush());
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(settings().filePath())));
+        EXPECT_LT(std::filesystem::file_size(settings().filePath()), 4096u);
+        reopen();
+        EXPECT_EQ(settings().getInt("Completlevel"), 3);
+        EXPECT_TRUE(settings().getBool("IsLocalAppLanguage"));
+        EXPECT_FALSE(std::filesystem::exists(harness().writableDir() + "/" + eng::Settings::kDamagedCopyName))
+            << "nothing of it is worth keeping";
+        settings().setBool("IsLocalAppLanguage", false);
+        ASSERT_TRUE(settings().flush());
     }
 }
 

@@ -1,6 +1,7 @@
 // Skeletal animation: setup pose, interpolated keys, queued and looping animations on tracks,
 // attachment switches, drawing from the atlas page, and clean failure on unusable files.
 #include "EngineHarness.h"
+#include "HostileFiles.h"
 
 #include "engine/SdlRenderer.h"
 #include "engine/SkeletonAnimation.h"
@@ -276,5 +277,27 @@ TEST_F(SkeletonTest, UnusableFilesGiveAnEmptyNodeAndOneLogLine) {
         const std::string& line = harness().logLines().back().message;
         EXPECT_NE(line.find(skeletonName), std::string::npos) << c.what << ": " << line;
         EXPECT_NE(line.find(c.logged), std::string::npos) << c.what << ": " << line;
+    }
+    // Neither file may block the game, fill its memory or be read at all when it is no regular
+    // file of a sensible size.
+    for (const testing_support::HostileFileCase& c : testing_support::kHostileFiles) {
+        const bool sparse = c.kind == testing_support::HostileFile::SparseTwoGigabytes;
+        for (const bool atlasIsHostile : {false, true}) {
+            const std::string stem = "hostile" + std::to_string(&c - testing_support::kHostileFiles) +
+                                     (atlasIsHostile ? "-atlas" : "-skeleton");
+            write(stem + ".json", json);
+            write(stem + ".atlas", atlas);
+            const std::string hostile = stem + (atlasIsHostile ? ".atlas" : ".json");
+            testing_support::makeHostileFile(harness().writableDir() + "/" + hostile, c.kind,
+                                             atlasIsHostile ? atlas : json);
+            const size_t before = harness().logLines().size();
+            eng::SkeletonAnimation* node = eng::SkeletonAnimation::create(stem + ".json", stem + ".atlas");
+            ASSERT_NE(node, nullptr) << c.what;
+            EXPECT_TRUE(node->isEmpty()) << hostile << ": " << c.what;
+            ASSERT_EQ(harness().logLines().size(), before + 1) << c.what;
+            const std::string& line = harness().logLines().back().message;
+            EXPECT_NE(line.find(sparse ? "larger than" : "not a regular file"), std::string::npos)
+                << hostile << ": " << line;
+        }
     }
 }

@@ -1,6 +1,7 @@
 // Sprites and the texture cache: sizes come from the picture files, a missing picture is
 // tolerated, and pictures load once.
 #include "EngineHarness.h"
+#include "HostileFiles.h"
 
 #include "engine/SdlRenderer.h"
 
@@ -109,15 +110,23 @@ TEST_F(EngineTest, DamagedPicturesTakeNoMemoryAndDrawNothing) {
         std::string bytes;
         bool refusedAtOnce;
         const char* logged;
+        bool twoGigabytes; // the bytes, then holes up to 2 GB
     } cases[] = {
-        {"header of 16384 x 16384", pngHeaderOnly(16384, 16384), true, "not a readable PNG"},
-        {"header of 5000 x 20", pngHeaderOnly(5000, 20), true, "not a readable PNG"},
-        {"header of 4096 x 4096 without its pixels", pngHeaderOnly(4096, 4096), false, "cannot decode"},
-        {"damaged pixels", damaged, false, "cannot decode"},
+        {"header of 16384 x 16384", pngHeaderOnly(16384, 16384), true, "not a readable PNG", false},
+        {"header of 5000 x 20", pngHeaderOnly(5000, 20), true, "not a readable PNG", false},
+        {"header of 4096 x 4096 without its pixels", pngHeaderOnly(4096, 4096), false, "cannot decode",
+         false},
+        {"damaged pixels", damaged, false, "cannot decode", false},
+        {"a good picture's header in a 2 GB sparse file", std::string(goodBytes->begin(), goodBytes->end()),
+         true, "not a readable PNG", true},
     };
     for (const auto& c : cases) {
         const std::string name = std::string("damaged-") + std::to_string(&c - cases) + ".png";
-        std::ofstream(harness().writableDir() + "/" + name, std::ios::binary) << c.bytes;
+        const std::string path = harness().writableDir() + "/" + name;
+        if (c.twoGigabytes)
+            testing_support::makeHostileFile(path, testing_support::HostileFile::SparseTwoGigabytes, c.bytes);
+        else
+            std::ofstream(path, std::ios::binary) << c.bytes;
         eng::Scene* scene = eng::Scene::create();
         eng::Sprite* sprite = eng::Sprite::create(name);
         sprite->setPosition(32, 32);

@@ -2,6 +2,7 @@
 // and the application's writable directory (settings, saved pictures).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +10,36 @@
 #include <vector>
 
 namespace eng {
+
+// ---- Reading files that come from outside the program
+
+// Whatever a file claims, these are the most bytes read of it. A picture or a sound of the pack is
+// well under a megabyte; a skeleton, an atlas or a particle list a few kilobytes.
+inline constexpr size_t kMostResourceBytes = size_t(64) << 20;
+inline constexpr size_t kMostTextResourceBytes = size_t(4) << 20;
+
+enum class FileReadStatus {
+    Read,
+    Missing,    // no file at that path
+    Refused,    // not a regular file (a device, a FIFO, a folder), or larger than the cap
+    Unreadable, // there, but the system would not read it (permissions, an I/O error)
+};
+
+struct FileRead {
+    FileReadStatus status = FileReadStatus::Missing;
+    std::string contents; // the whole file, when read
+    std::string problem;  // why it was not read, for a log line ("not a regular file", ...)
+    bool isRead() const { return status == FileReadStatus::Read; }
+};
+
+// Reads a whole file that anyone could have put there (a resource, the settings, a host's own
+// file). Only a regular file of at most `mostBytes` is read: a link to /dev/zero, a FIFO or a huge
+// sparse file is refused at once, without blocking and without reading any of it. Every reader of
+// outside files goes through here.
+FileRead readOutsideFile(const std::string& path, size_t mostBytes);
+// The same checks, but only the first `count` bytes are read (fewer if the file is shorter):
+// enough to know a picture's size from its header.
+FileRead readOutsideFileStart(const std::string& path, size_t count, size_t mostBytes);
 
 class FileUtils {
 public:
@@ -23,8 +54,12 @@ public:
     // True for a relative name without "..": one that cannot leave the resource folder. Readers of
     // files that name other resources (an atlas's pages, a particle list's picture) refuse others.
     static bool isNameInsideResources(const std::string& filename);
-    std::optional<std::vector<unsigned char>> readResource(const std::string& filename) const;
-    std::optional<std::string> readResourceText(const std::string& filename) const;
+    // A resource file's bytes (at most kMostResourceBytes) or its text (kMostTextResourceBytes),
+    // through readOutsideFile. Empty when it cannot be read; then `problem`, if given, says why.
+    std::optional<std::vector<unsigned char>> readResource(const std::string& filename,
+                                                           std::string* problem = nullptr) const;
+    std::optional<std::string> readResourceText(const std::string& filename,
+                                                std::string* problem = nullptr) const;
 
     // Where resources arrive while the game runs (a browser fetching them over the network), they
     // come in groups, each named after the screen that needs it. Such a host says which groups are

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <map>
@@ -31,6 +32,12 @@ constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 // damaged file costing whole seconds a frame.
 constexpr int kMostParticles = 10000;
 constexpr float kMostEmissionRate = 10000; // new particles per second
+// No screen shows more than this many pixels a side: a particle wider than it, or one that crosses
+// it within a frame (1/60 s), or gains that speed within a frame, is a damaged file, and drawing
+// such particles by the hundred would cost whole seconds a frame.
+constexpr double kMostPixels = 8192;
+constexpr double kMostSpeed = kMostPixels * 60;       // pixels per second
+constexpr double kMostAcceleration = kMostSpeed * 60; // pixels per second per second
 
 struct Colour4 {
     float r, g, b, a;
@@ -162,6 +169,42 @@ private:
     std::map<std::string, PlistValue> values_;
 };
 
+// Sizes, distances, speeds and accelerations beyond what any screen can show.
+void refuseWhatNoScreenShows(const ParticleConfig& c) {
+    struct Bound {
+        const char* key;
+        float value;
+        double most;
+    };
+    const Bound bounds[] = {
+        {"start_size", c.startSize, kMostPixels},
+        {"start_size_var", c.startSizeVar, kMostPixels},
+        {"end_size", c.endSize, kMostPixels},
+        {"end_size_var", c.endSizeVar, kMostPixels},
+        {"source_var_x", c.sourceVarX, kMostPixels},
+        {"source_var_y", c.sourceVarY, kMostPixels},
+        {"start_radius", c.startRadius, kMostPixels},
+        {"start_radius_var", c.startRadiusVar, kMostPixels},
+        {"end_radius", c.endRadius, kMostPixels},
+        {"end_radius_var", c.endRadiusVar, kMostPixels},
+        {"speed", c.speed, kMostSpeed},
+        {"speed_var", c.speedVar, kMostSpeed},
+        {"gravity_x", c.gravityX, kMostAcceleration},
+        {"gravity_y", c.gravityY, kMostAcceleration},
+        {"radial_accel", c.radialAccel, kMostAcceleration},
+        {"radial_accel_var", c.radialAccelVar, kMostAcceleration},
+        {"tangential_accel", c.tangentialAccel, kMostAcceleration},
+        {"tangential_accel_var", c.tangentialAccelVar, kMostAcceleration},
+    };
+    for (const Bound& bound : bounds)
+        if (std::fabs(double(bound.value)) > bound.most) {
+            char limit[32];
+            std::snprintf(limit, sizeof limit, "%g", bound.most);
+            throw FileFault("\"" + std::string(bound.key) + "\" is beyond what a screen shows (at most " +
+                            limit + " either way)");
+        }
+}
+
 ParticleConfig parseConfig(const std::string& text) {
     tinyxml2::XMLDocument document;
     if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
@@ -236,6 +279,7 @@ ParticleConfig parseConfig(const std::string& text) {
     read.number("end_radius_var", c.endRadiusVar);
     read.number("rotate_per_second", c.rotatePerSecond);
     read.number("rotate_per_second_var", c.rotatePerSecondVar);
+    refuseWhatNoScreenShows(c);
     return c;
 }
 
@@ -278,9 +322,11 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     file_ = plistFile;
     config_.reset();
     state_ = std::make_unique<ParticleState>();
-    std::optional<std::string> text = FileUtils::instance().readResourceText(plistFile);
+    std::string problem;
+    std::optional<std::string> text = FileUtils::instance().readResourceText(plistFile, &problem);
     if (!text) {
-        logf(LogLevel::Warning, "particles", "missing particle file \"%s\"", plistFile.c_str());
+        logf(LogLevel::Warning, "particles", "particle file \"%s\" is %s", plistFile.c_str(),
+             problem.c_str());
         return true;
     }
     try {

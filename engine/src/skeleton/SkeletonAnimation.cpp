@@ -182,8 +182,9 @@ const json* member(const json& object, const char* key, json::value_t type, cons
 }
 
 void readAtlas(const std::string& atlasFile, SkeletonData& data) {
-    std::optional<std::string> contents = FileUtils::instance().readResourceText(atlasFile);
-    if (!contents) throw FileFault("atlas \"" + atlasFile + "\" is missing");
+    std::string problem;
+    std::optional<std::string> contents = FileUtils::instance().readResourceText(atlasFile, &problem);
+    if (!contents) throw FileFault("atlas \"" + atlasFile + "\" is " + problem);
     std::istringstream lines(*contents);
     std::string line;
     int lineNumber = 0;
@@ -405,8 +406,9 @@ void readAnimations(const json& root, SkeletonData& data) {
 std::unique_ptr<SkeletonData> readSkeleton(const std::string& skeletonFile, const std::string& atlasFile) {
     auto data = std::make_unique<SkeletonData>();
     data->skeletonFile = skeletonFile;
-    std::optional<std::string> contents = FileUtils::instance().readResourceText(skeletonFile);
-    if (!contents) throw FileFault("the skeleton file is missing");
+    std::string problem;
+    std::optional<std::string> contents = FileUtils::instance().readResourceText(skeletonFile, &problem);
+    if (!contents) throw FileFault("the skeleton file is " + problem);
     json root;
     try {
         root = json::parse(*contents);
