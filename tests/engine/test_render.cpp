@@ -729,6 +729,56 @@ TEST_F(RenderTest, NodesFarOutsideOrHugelyScaledDrawSafely) {
         << error;
 }
 
+TEST_F(RenderTest, GeometryNearTheLargestFloatsIsDroppedOrCutSafely) {
+    // A particle list can make particles of any size and speed: corners near the largest float,
+    // infinite or no number at all must neither crash the software rasteriser (its splitting of
+    // big triangles once recursed without end on them) nor smear over the window.
+    constexpr float kBig = 3e38f;
+    struct Case {
+        const char* what;
+        eng::Vertex corners[3];
+    };
+    auto at = [](float x, float y) { return eng::Vertex{x, y, 0.5f, 0.5f, 255, 0, 0, 255}; };
+    const Case cases[] = {
+        {"around the window, near the largest float", {at(-kBig, -kBig), at(kBig, -kBig), at(0, kBig)}},
+        {"one corner near the largest float", {at(10, 10), at(kBig, 20), at(30, 150)}},
+        {"an infinite corner", {at(10, 10), at(INFINITY, 20), at(30, 150)}},
+        {"a corner that is no number", {at(10, 10), at(NAN, 20), at(30, 150)}},
+        {"texture coordinates near the largest float",
+         {{-kBig, -kBig, kBig, -kBig, 255, 0, 0, 255},
+          {kBig, 0, -kBig, 0, 255, 0, 0, 255},
+          {0, kBig, kBig, kBig, 255, 0, 0, 255}}},
+    };
+    eng::Texture2D* picture = solidTexture(1024, 1024, {255, 0, 0});
+    picture->retain();
+    for (const Case& c : cases) {
+        for (eng::Texture2D* texture : {picture, static_cast<eng::Texture2D*>(nullptr)}) {
+            renderer_->beginFrame({0, 0, 0, 1});
+            renderer_->drawTriangles(texture, c.corners, 3, eng::BlendMode::Alpha);
+            renderer_->endFrame();
+            const eng::RgbaImage image = renderer_->readPixels();
+            ASSERT_FALSE(image.empty()) << c.what;
+        }
+    }
+    picture->release();
+
+    // A picture blown up near the largest float and turned (a huge particle): the window is deep
+    // inside it, or it is left out; either way the frame is drawn and the sprite on top is there.
+    eng::Sprite* blownUp = eng::Sprite::createWithTexture(solidTexture(2, 2, {0, 0, 255}));
+    blownUp->setScale(1.5e38f);
+    blownUp->setRotation(30);
+    blownUp->setPosition(100, 80);
+    scene_->addChild(blownUp);
+    eng::Sprite* marker = eng::Sprite::createWithTexture(solidTexture(10, 10, {255, 255, 0}));
+    marker->setPosition(40, 40);
+    scene_->addChild(marker);
+    const eng::RgbaImage image = drawFrame();
+    expectColour(image, {40, 40}, {255, 255, 0}, "the sprite on top");
+    const int blue = countPixels(image, {0, 0, 255}), black = countPixels(image, {0, 0, 0});
+    EXPECT_EQ(blue + black + countPixels(image, {255, 255, 0}), kWidth * kHeight)
+        << "all of the window blue, or none of it: nothing smeared";
+}
+
 TEST_F(EngineTest, BigPicturesDrawRightOnTheSoftwareRenderer) {
     // Full-window backgrounds: large pictures stretched over a large window, upright and turned.
     // SDL's software triangle blitter cannot take triangles this big; the renderer must still

@@ -6,9 +6,9 @@
 // come out as SDL's renderer draws them: the same blend equations for alpha and additive
 // blending, tints and opacity multiplied in, linear filtering.
 //
-// A frame is collected into one vertex and one index buffer and handed to GL when it ends (or
-// must be read): consecutive triangles with the same picture and blending share a draw call, and
-// whatever a later opaque picture covers entirely is left out.
+// A frame is recorded by the renderers' common front end, which leaves out what later opaque
+// pictures cover, and handed to GL when it ends (or must be read) in one vertex and one index
+// buffer: consecutive triangles with the same picture and blending share a draw call.
 #pragma once
 
 #include "engine/PixelRect.h"
@@ -23,6 +23,9 @@
 #include <vector>
 
 namespace eng {
+
+class FrameRecorder;
+struct Piece;
 
 class GlesRenderer : public Renderer {
 public:
@@ -68,11 +71,14 @@ public:
     // default is what it is. At least 1.
     void setMostQuadsPerDrawCall(int quads);
     int drawCallsLastFrame() const { return drawCallsLastFrame_; }
+    // Leaves out what a later opaque picture covers, and writes the opaque middle of a blended
+    // picture without blending. The same picture either way; on by default.
+    void setSkipsHiddenPixels(bool skip) { skipsHiddenPixels_ = skip; }
     // The GL_RENDERER string of the context the renderer was made in, for logs and benchmarks.
     const std::string& deviceName() const { return deviceName_; }
 
 private:
-    GlesRenderer() = default;
+    GlesRenderer();
     bool makeObjects();
     void forgetObjects();
     void applyState();
@@ -98,22 +104,10 @@ private:
         size_t indexCount = 0;
     };
     Batch& batchFor(unsigned texture, Mode mode, size_t newVertices, size_t newIndices);
-    // Each quad or triangle of the frame: its indices, what it covers on the target, and the
-    // whole pixels it certainly fills with opaque colour (empty for most).
-    struct Piece {
-        uint32_t batch = 0;
-        uint32_t firstIndex = 0;
-        uint32_t indexCount = 0;
-        bool hidden = false;
-        PixelRect bounds, opaque;
-    };
-    void addQuad(unsigned texture, Mode mode, const Vertex* corners, bool parallelogram,
-                 const PixelRect& opaque);
-    void addSplitQuad(unsigned texture, const Vertex* corners, const PixelRect& middle);
-    void addPiece(size_t firstIndex, size_t indexCount, const Vertex* corners, int cornerCount,
-                  const PixelRect& opaque);
-    PixelRect opaquePixelsOf(Texture2D* texture, const Vertex* quad) const;
-    void leaveOutHiddenPieces();
+    void buildBatches();
+    void addQuad(unsigned texture, Mode mode, const Vertex* corners, bool parallelogram);
+    void addTriangle(unsigned texture, Mode mode, const Vertex* corners);
+    void addRectPart(unsigned texture, Mode mode, const Piece& rect, const PixelRect& part);
 
     // The context's objects (names valid in the current context only).
     unsigned program_ = 0;
@@ -133,14 +127,12 @@ private:
     int targetWidth_ = 0, targetHeight_ = 0;
     int targetX_ = 0, targetY_ = 0, targetPixelsWide_ = 0, targetPixelsHigh_ = 0;
 
+    std::unique_ptr<FrameRecorder> recorder_; // the frame's pieces until they go to GL
     std::vector<GlVertex> vertices_;
     std::vector<uint16_t> indices_;
     std::vector<Batch> batches_;
-    std::vector<Piece> pieces_;
-    bool anyOccluder_ = false;
-    std::vector<PixelRect> occluders_;
-    std::vector<uint16_t> keptIndices_;
-    std::vector<PixelRect> rim_;
+    std::vector<PixelRect> rims_;
+    bool skipsHiddenPixels_ = true;
     size_t mostIndicesPerCall_ = 0;
     int drawCalls_ = 0, drawCallsLastFrame_ = 0;
     std::function<void()> present_;

@@ -22,6 +22,9 @@ struct SDL_Window;
 
 namespace eng {
 
+class FrameRecorder;
+struct Piece;
+
 class SdlRenderer : public Renderer {
 public:
     // Draws into `window`: an accelerated renderer when there is one, else SDL's software one.
@@ -94,7 +97,7 @@ public:
     int drawCallsLastFrame() const { return drawCallsLastFrame_; }
 
 private:
-    SdlRenderer() = default;
+    SdlRenderer();
     SDL_Texture* textureFor(Texture2D* texture);
     void forgetTexture(Texture2D* texture) { uploaded_.erase(texture); }
     void flush(); // hands what the frame has drawn so far to SDL
@@ -131,39 +134,17 @@ private:
         uint8_t r, g, b, a;
         float u, v;
     };
-    // One thing the scene drew this frame, kept until the frame goes to SDL so that pixels a
-    // later opaque picture covers can be left out.
-    struct DrawItem {
-        Texture2D* texture = nullptr;
-        BlendMode blend = BlendMode::Alpha;
-        bool isRect = false;                  // an upright picture, drawn from `rect` and `uv`
-        bool pixelExact = false;              // a rect on whole pixels, one texel to a pixel
-        bool oneCallPerTriangle = false;      // loose triangles SDL must get one at a time
-        size_t first = 0, count = 0;          // loose triangles: their range of looseVertices_
-        float x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the rect on the target (y down)
-        float u0 = 0, v0 = 0, u1 = 0, v1 = 0; // texture coordinates at (x0, y0) and (x1, y1)
-        uint8_t r = 255, g = 255, b = 255, a = 255;
-        PixelRect opaque; // the whole pixels it fills with opaque colour, once worked out
-    };
-    BatchVertex flipped(const Vertex& v) const;
-    bool recordRect(Texture2D* texture, BlendMode blend, const Vertex* quad);
-    DrawItem& looseItem(Texture2D* texture, BlendMode blend);
-    void addTriangle(Texture2D* texture, BlendMode blend, const Vertex* vertices);
-    void appendSoftwareTriangle(const BatchVertex* triangle);
+    void submitRect(const Piece& rect);
+    void submitTriangles(const Piece& piece);
+    void appendSoftwareTriangle(const BatchVertex* triangle, Texture2D* texture,
+                                std::vector<BatchVertex>& out);
     void appendClipped(const BatchVertex* triangle, float guard, std::vector<BatchVertex>& out);
-    PixelRect opaquePixelsOf(const DrawItem& item) const;
-    void findVisibleParts();
-    void addOccluder(const PixelRect& opaque);
-    void submitRect(const DrawItem& item, size_t firstPart, size_t endPart);
-    void submitLoose(const DrawItem& item);
     void emit(Texture2D* texture, int sdlBlendMode, const BatchVertex* vertices, size_t count);
     void issueBatch();
 
-    std::vector<DrawItem> items_;
-    std::vector<BatchVertex> looseVertices_;
-    std::vector<PixelRect> parts_; // each rect item's visible pieces, found back to front
-    std::vector<PixelRect> occluders_, scratch_;
-    std::vector<size_t> partRanges_;
+    std::unique_ptr<FrameRecorder> recorder_; // the frame's pieces until they go to SDL
+    std::vector<BatchVertex> triangles_, clipped_;
+    std::vector<PixelRect> rims_;
     bool skipsHiddenPixels_ = true;
     double pixelsFilled_ = 0, pixelsBlended_ = 0;
     double pixelsFilledLastFrame_ = 0, pixelsBlendedLastFrame_ = 0;

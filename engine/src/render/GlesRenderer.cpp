@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Texture.h"
+#include "render/FrameRecorder.h"
 
 #include <GLES2/gl2.h>
 
@@ -21,12 +22,6 @@ namespace {
 // sprites on two threads: 64 to 170 quads a call 18 to 21 ms a frame, 256 or more 25 to 31 ms,
 // one call for everything 28 ms. On a GPU the count hardly matters at these sizes.
 constexpr int kDefaultMostQuadsPerDrawCall = 170;
-
-// Pictures opaque over less than this many pixels are not worth checking others against.
-constexpr double kSmallestOccluder = 64 * 64;
-constexpr size_t kMostOccluders = 8;
-// Blended pictures with an opaque middle this large are drawn as the middle and its rim.
-constexpr double kSmallestSplit = 128 * 128;
 
 // Indices are 16-bit (all that OpenGL ES 2.0 and WebGL 1 promise), counted from each draw
 // call's first vertex, so one call reaches at most this many vertices.
@@ -92,27 +87,6 @@ struct UploadedTexture {
     uint32_t generation = 0;
 };
 
-bool sameColour(const Vertex* quad) {
-    return std::all_of(quad, quad + 4, [&](const Vertex& v) {
-        return v.r == quad[0].r && v.g == quad[0].g && v.b == quad[0].b && v.a == quad[0].a;
-    });
-}
-
-bool sameVertex(const Vertex& a, const Vertex& b) {
-    return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v && a.r == b.r && a.g == b.g && a.b == b.b &&
-           a.a == b.a;
-}
-
-// Whether a quad drawn as (a, b, c) and (c, b, d) is a parallelogram in position, texture
-// coordinates and colour, so that cutting it along a-d instead of b-c fills the same pixels with
-// the same colours.
-bool isParallelogram(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
-    auto near = [](float p, float q) { return std::abs(p - q) <= 1e-4f * std::max(1.0f, std::abs(p)); };
-    return near(a.x + d.x, b.x + c.x) && near(a.y + d.y, b.y + c.y) && near(a.u + d.u, b.u + c.u) &&
-           near(a.v + d.v, b.v + c.v) && a.r + d.r == b.r + c.r && a.g + d.g == b.g + c.g &&
-           a.b + d.b == b.b + c.b && a.a + d.a == b.a + c.a;
-}
-
 void premultiply(std::vector<uint8_t>& rgba) {
     for (size_t i = 0; i + 3 < rgba.size(); i += 4)
         for (size_t c = 0; c < 3; ++c)
@@ -129,6 +103,8 @@ void setTextureParameters() {
 } // namespace
 
 // ---- Creation and the context's objects
+
+GlesRenderer::GlesRenderer() : recorder_(std::make_unique<FrameRecorder>()) {}
 
 std::unique_ptr<GlesRenderer> GlesRenderer::create(int width, int height) {
     if (width <= 0 || height <= 0) {
@@ -225,11 +201,10 @@ void GlesRenderer::forgetObjects() {
 bool GlesRenderer::handleContextLoss() {
     ++generation_;
     forgetObjects();
+    recorder_->clear();
     vertices_.clear();
     indices_.clear();
     batches_.clear();
-    pieces_.clear();
-    anyOccluder_ = false;
     return makeObjects();
 }
 
@@ -335,14 +310,11 @@ void GlesRenderer::beginTarget(int width, int height) {
     targetWidth_ = width;
     targetHeight_ = height;
     glViewport(targetX_, targetY_, targetPixelsWide_, targetPixelsHigh_);
+    recorder_->begin({float(width), float(height)});
 }
 
 void GlesRenderer::beginFrame(Color4F clearColour) {
-    vertices_.clear();
-    indices_.clear();
-    batches_.clear();
-    pieces_.clear();
-    anyOccluder_ = false;
+    recorder_->clear();
     drawCalls_ = 0;
     if (!ready_ && !makeObjects()) return;
     applyState();
@@ -378,44 +350,52 @@ GlesRenderer::Batch& GlesRenderer::batchFor(unsigned texture, Mode mode, size_t 
 
 void GlesRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
                                  BlendMode blend) {
-    if (!ready_ || !vertices || vertexCount < 3) return;
-    const unsigned name = texture ? textureFor(texture) : whiteTexture_;
-    if (!name) return; // a picture that cannot be shown draws nothing, not a solid block
-    const int count = vertexCount - vertexCount % 3;
-    Mode mode = blend == BlendMode::Additive ? Mode::Additive : Mode::Alpha;
-    if (mode == Mode::Alpha && (!texture || texture->isOpaque()) &&
-        std::all_of(vertices, vertices + count, [](const Vertex& v) { return v.a == 255; }))
-        mode = Mode::Opaque;
-    for (int i = 0; i < count;) {
-        const Vertex* v = vertices + i;
-        // Two triangles sharing an edge as a quad is drawn (a, b, c, c, b, d): four vertices.
-        if (i + 6 <= count && sameVertex(v[3], v[2]) && sameVertex(v[4], v[1])) {
-            const Vertex corners[4] = {v[0], v[1], v[2], v[5]};
-            const bool parallelogram = isParallelogram(v[0], v[1], v[2], v[5]);
-            const PixelRect opaque =
-                mode == Mode::Additive || !parallelogram ? PixelRect{} : opaquePixelsOf(texture, corners);
-            if (mode == Mode::Alpha && opaque.area() >= kSmallestSplit && sameColour(corners))
-                addSplitQuad(name, corners, opaque);
-            else
-                addQuad(name, mode, corners, parallelogram, opaque);
-            i += 6;
+    if (ready_) recorder_->add(texture, vertices, vertexCount, blend);
+}
+
+// The pieces that show, in their order, as GL vertices, indices and draw calls.
+void GlesRenderer::buildBatches() {
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+    const FrameRecorder& frame = *recorder_;
+    for (const Piece& piece : frame.pieces()) {
+        if (piece.hidden) continue;
+        const unsigned name = piece.texture ? textureFor(piece.texture) : whiteTexture_;
+        if (!name) continue; // a picture that cannot be shown draws nothing, not a solid block
+        const Mode mode = piece.blend == BlendMode::Additive ? Mode::Additive
+                          : piece.coversWhatIsUnder          ? Mode::Opaque
+                                                             : Mode::Alpha;
+        const Vertex* corners = &frame.vertices()[piece.firstVertex];
+        if (piece.isRect && (piece.isCut || !piece.middle.empty())) {
+            const PixelRect* parts = piece.isCut ? &frame.parts()[piece.firstPart] : &piece.bounds;
+            const size_t partCount = piece.isCut ? piece.partCount : 1;
+            if (piece.middle.empty()) {
+                for (size_t k = 0; k < partCount; ++k)
+                    addRectPart(name, mode, piece, parts[k]);
+                continue;
+            }
+            // A blended picture with a large opaque middle: the middle is written without
+            // blending and only the rim around it blends. The same pixels; a rasteriser without a
+            // GPU pays about twice as much for a blended one.
+            rims_.clear();
+            for (size_t k = 0; k < partCount; ++k) {
+                const PixelRect middle = parts[k].intersection(piece.middle);
+                if (!middle.empty()) addRectPart(name, Mode::Opaque, piece, middle);
+                subtractRect(parts[k], piece.middle, rims_);
+            }
+            for (const PixelRect& rim : rims_)
+                addRectPart(name, mode, piece, rim);
+        } else if (piece.shape == PieceShape::Quad) {
+            addQuad(name, mode, corners, piece.parallelogram);
         } else {
-            Batch& batch = batchFor(name, mode, 3, 3);
-            const auto base = uint16_t(vertices_.size() - batch.firstVertex);
-            for (int k = 0; k < 3; ++k)
-                vertices_.push_back({v[k].x, v[k].y, v[k].u, v[k].v, v[k].r, v[k].g, v[k].b, v[k].a});
-            const uint16_t triangle[3] = {base, uint16_t(base + 1), uint16_t(base + 2)};
-            indices_.insert(indices_.end(), triangle, triangle + 3);
-            batch.indexCount += 3;
-            addPiece(indices_.size() - 3, 3, v, 3, {});
-            i += 3;
+            addTriangle(name, mode, corners);
         }
     }
 }
 
 // A quad with corners a, b, c, d, drawn as (a, b, c) and (c, b, d).
-void GlesRenderer::addQuad(unsigned texture, Mode mode, const Vertex* corners, bool parallelogram,
-                           const PixelRect& opaque) {
+void GlesRenderer::addQuad(unsigned texture, Mode mode, const Vertex* corners, bool parallelogram) {
     Batch& batch = batchFor(texture, mode, 4, 6);
     const auto base = uint16_t(vertices_.size() - batch.firstVertex);
     for (int k = 0; k < 4; ++k) {
@@ -434,126 +414,40 @@ void GlesRenderer::addQuad(unsigned texture, Mode mode, const Vertex* corners, b
                               uint16_t(recut ? base + 2 : base + 3)};
     indices_.insert(indices_.end(), quad, quad + 6);
     batch.indexCount += 6;
-    addPiece(indices_.size() - 6, 6, corners, 4, opaque);
 }
 
-// A blended picture with a large opaque middle: the middle is written without blending and only
-// the rim around it blends. The same pixels; a rasteriser without a GPU pays about twice as much
-// for a blended one.
-void GlesRenderer::addSplitQuad(unsigned texture, const Vertex* corners, const PixelRect& middle) {
-    const Vertex &a = corners[0], &b = corners[1], &c = corners[2];
-    const float m00 = b.x - a.x, m01 = c.x - a.x, m10 = b.y - a.y, m11 = c.y - a.y;
-    const float det = m00 * m11 - m01 * m10;
-    // The corner at (x, y) of a piece, its texture coordinates where the picture has them there.
-    auto at = [&](float x, float y) {
-        const float dx = x - a.x, dy = y - a.y;
-        const float s = (m11 * dx - m01 * dy) / det, t = (m00 * dy - m10 * dx) / det;
-        Vertex corner = a;
-        corner.x = x, corner.y = y;
-        corner.u = a.u + s * (b.u - a.u) + t * (c.u - a.u);
-        corner.v = a.v + s * (b.v - a.v) + t * (c.v - a.v);
-        return corner;
-    };
-    auto addPart = [&](const PixelRect& part, Mode mode, const PixelRect& opaque) {
-        const Vertex quad[4] = {at(part.x0, part.y0), at(part.x1, part.y0), at(part.x0, part.y1),
-                                at(part.x1, part.y1)};
-        addQuad(texture, mode, quad, true, opaque);
-    };
-    const PixelRect bounds{std::min(b.x, c.x), std::min(b.y, c.y), std::max(b.x, c.x), std::max(b.y, c.y)};
-    addPart(middle, Mode::Opaque, middle);
-    rim_.clear();
-    subtractRect(bounds, middle, rim_);
-    for (const PixelRect& part : rim_)
-        addPart(part, Mode::Alpha, {});
-}
-
-// ---- Leaving out what opaque pictures cover
-
-void GlesRenderer::addPiece(size_t firstIndex, size_t indexCount, const Vertex* corners, int cornerCount,
-                            const PixelRect& opaque) {
-    PixelRect bounds{INFINITY, INFINITY, -INFINITY, -INFINITY};
-    for (int k = 0; k < cornerCount; ++k)
-        bounds = {std::min(bounds.x0, corners[k].x), std::min(bounds.y0, corners[k].y),
-                  std::max(bounds.x1, corners[k].x), std::max(bounds.y1, corners[k].y)};
-    pieces_.push_back(
-        {uint32_t(batches_.size() - 1), uint32_t(firstIndex), uint32_t(indexCount), false, bounds, opaque});
-    if (opaque.area() >= kSmallestOccluder) anyOccluder_ = true;
-}
-
-// The whole pixels an upright quad (corners a, b, c, d as drawn: a-b and a-c its edges) fills
-// with opaque colour at full opacity: all of it for an opaque picture or plain colour, else the
-// picture's opaque middle (a texel in from its edge, which filtering mixes with the next one).
-PixelRect GlesRenderer::opaquePixelsOf(Texture2D* texture, const Vertex* quad) const {
-    const Vertex &a = quad[0], &b = quad[1], &c = quad[2];
-    if (!std::all_of(quad, quad + 4, [](const Vertex& v) { return v.a == 255; })) return {};
-    const bool upright = (a.y == b.y && a.x == c.x) || (a.x == b.x && a.y == c.y);
-    if (!upright) return {};
-    const PixelRect bounds{std::min(b.x, c.x), std::min(b.y, c.y), std::max(b.x, c.x), std::max(b.y, c.y)};
-    if (!texture || texture->isOpaque()) return bounds.wholePixelsInside();
-    const bool uvUpright = (a.v == b.v && a.u == c.u) || (a.u == b.u && a.v == c.v);
-    TexelRect core = texture->opaqueCore();
-    core = {core.x + 1, core.y + 1, core.width - 2, core.height - 2};
-    if (!uvUpright || core.empty()) return {};
-    // Corner (s, t) of the quad, 0..1 along a-b and a-c, has texture coordinates
-    // a.uv + s (b.uv - a.uv) + t (c.uv - a.uv): solve for the core's corners.
-    const float m00 = b.u - a.u, m01 = c.u - a.u, m10 = b.v - a.v, m11 = c.v - a.v;
-    const float det = m00 * m11 - m01 * m10;
-    if (det == 0) return {};
-    auto at = [&](float u, float v) {
-        const float du = u - a.u, dv = v - a.v;
-        const float s = (m11 * du - m01 * dv) / det, t = (m00 * dv - m10 * du) / det;
-        return std::pair{a.x + s * (b.x - a.x) + t * (c.x - a.x), a.y + s * (b.y - a.y) + t * (c.y - a.y)};
-    };
-    const float wide = float(texture->pixelsWide()), high = float(texture->pixelsHigh());
-    const auto [x0, y0] = at(float(core.x) / wide, float(core.y) / high);
-    const auto [x1, y1] = at(float(core.x + core.width) / wide, float(core.y + core.height) / high);
-    const PixelRect opaque{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
-    return opaque.intersection(bounds).wholePixelsInside();
-}
-
-// Back to front: a piece that a later opaque picture covers entirely is left out of the draw. On
-// a rasteriser without a GPU every pixel costs, and some screens stack whole-window pictures.
-void GlesRenderer::leaveOutHiddenPieces() {
-    if (!anyOccluder_) return;
-    occluders_.clear();
-    bool anyHidden = false;
-    for (size_t i = pieces_.size(); i-- > 0;) {
-        Piece& piece = pieces_[i];
-        piece.hidden = std::any_of(occluders_.begin(), occluders_.end(),
-                                   [&](const PixelRect& o) { return o.contains(piece.bounds); });
-        anyHidden = anyHidden || piece.hidden;
-        if (piece.hidden || piece.opaque.area() < kSmallestOccluder) continue;
-        if (std::any_of(occluders_.begin(), occluders_.end(),
-                        [&](const PixelRect& o) { return o.contains(piece.opaque); }))
-            continue;
-        if (occluders_.size() < kMostOccluders) {
-            occluders_.push_back(piece.opaque);
-            continue;
-        }
-        auto smallest =
-            std::min_element(occluders_.begin(), occluders_.end(),
-                             [](const PixelRect& x, const PixelRect& y) { return x.area() < y.area(); });
-        if (smallest->area() < piece.opaque.area()) *smallest = piece.opaque;
+void GlesRenderer::addTriangle(unsigned texture, Mode mode, const Vertex* corners) {
+    Batch& batch = batchFor(texture, mode, 3, 3);
+    const auto base = uint16_t(vertices_.size() - batch.firstVertex);
+    for (int k = 0; k < 3; ++k) {
+        const Vertex& v = corners[k];
+        vertices_.push_back({v.x, v.y, v.u, v.v, v.r, v.g, v.b, v.a});
     }
-    if (!anyHidden) return;
-    keptIndices_.clear();
-    size_t k = 0;
-    for (size_t b = 0; b < batches_.size(); ++b) {
-        Batch& batch = batches_[b];
-        const size_t first = keptIndices_.size();
-        for (; k < pieces_.size() && pieces_[k].batch == b; ++k)
-            if (!pieces_[k].hidden)
-                keptIndices_.insert(keptIndices_.end(), indices_.begin() + pieces_[k].firstIndex,
-                                    indices_.begin() + pieces_[k].firstIndex + pieces_[k].indexCount);
-        batch.firstIndex = first;
-        batch.indexCount = keptIndices_.size() - first;
-    }
-    indices_.swap(keptIndices_);
+    const uint16_t triangle[3] = {base, uint16_t(base + 1), uint16_t(base + 2)};
+    indices_.insert(indices_.end(), triangle, triangle + 3);
+    batch.indexCount += 3;
+}
+
+// A part of an upright picture, with the picture's texture coordinates where it lies.
+void GlesRenderer::addRectPart(unsigned texture, Mode mode, const Piece& rect, const PixelRect& part) {
+    auto corner = [&](float x, float y) {
+        return Vertex{x,      y,     FrameRecorder::uAt(rect, x), FrameRecorder::vAt(rect, y), rect.r, rect.g,
+                      rect.b, rect.a};
+    };
+    const Vertex quad[4] = {corner(part.x0, part.y0), corner(part.x1, part.y0), corner(part.x0, part.y1),
+                            corner(part.x1, part.y1)};
+    addQuad(texture, mode, quad, true);
 }
 
 void GlesRenderer::flush() {
-    if (!ready_ || batches_.empty()) return;
-    leaveOutHiddenPieces();
+    if (!ready_ || recorder_->empty()) {
+        recorder_->clear();
+        return;
+    }
+    if (skipsHiddenPixels_) recorder_->findVisibleParts();
+    buildBatches();
+    recorder_->clear();
+    if (batches_.empty()) return;
     // One upload of the frame's vertices and indices; the draw calls read their ranges of it.
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(GlVertex)), vertices_.data(),
                  GL_STREAM_DRAW);
@@ -602,8 +496,6 @@ void GlesRenderer::flush() {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
-    pieces_.clear();
-    anyOccluder_ = false;
 }
 
 void GlesRenderer::endFrame() {

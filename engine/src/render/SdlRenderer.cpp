@@ -3,6 +3,8 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Texture.h"
+#include "render/FrameRecorder.h"
+#include "render/SdlGuardBands.h"
 
 #include <SDL.h>
 
@@ -78,6 +80,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) 
     return renderer;
 }
 
+SdlRenderer::SdlRenderer() : recorder_(std::make_unique<FrameRecorder>()) {}
+
 SdlRenderer::~SdlRenderer() {
     // SDL frees a renderer's textures with it; take ours off the pictures first so none of them
     // is left holding a dead handle (and none is freed twice).
@@ -89,8 +93,7 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::releaseUploadedTextures() {
     batch_.clear();
-    items_.clear();
-    looseVertices_.clear();
+    recorder_->clear();
     if (frameTarget_) {
         if (drawingReduced_) SDL_SetRenderTarget(renderer_, nullptr);
         SDL_DestroyTexture(frameTarget_);
@@ -215,8 +218,6 @@ void SdlRenderer::prepareTexture(Texture2D* texture) {
 
 void SdlRenderer::beginFrame(Color4F clearColour) {
     batch_.clear();
-    items_.clear();
-    looseVertices_.clear();
     drawCalls_ = 0;
     pixelsFilled_ = pixelsBlended_ = 0;
     Size output = outputSize();
@@ -244,6 +245,12 @@ void SdlRenderer::setTarget(float width, float height, float scaleX, float scale
     flipHeight_ = height;
     scaleX_ = scaleX;
     scaleY_ = scaleY;
+    TargetSpace space{width, height, scaleX, scaleY, true};
+    if (software_) {
+        space.roundsStretchedPictures = true;
+        space.stretchedRectReach = kSoftwareGuardBand;
+    }
+    recorder_->begin(space);
 }
 
 // Points the frame at an off-screen target when the scene is not drawn straight over the output:

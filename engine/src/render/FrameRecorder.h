@@ -1,0 +1,114 @@
+// The renderers' common front end. A frame's triangles are recorded here as pieces (a quad as
+// sprites send it, or a loose triangle) in the pixels of the target being drawn, with what each
+// certainly fills with opaque colour. Before a backend submits them, the pieces that later opaque
+// ones cover are found, back to front: a piece wholly covered is left out, an upright picture
+// partly covered is cut down to the parts that show, and a blended picture with a large opaque
+// middle is marked so the middle can be written without blending. On a rasteriser without a GPU
+// every pixel costs, and a blended one about twice an opaque one; what ends up on the target is
+// the same. Each backend only turns the pieces into its own draw calls.
+#pragma once
+
+#include "engine/PixelRect.h"
+#include "engine/Renderer.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+class Texture2D;
+
+// Where the frame's pixels go: scene pixels times the scale, and with `flipsY` counted from the
+// top of a target `height` pixels high (SDL's way) instead of from the bottom (GL's).
+struct TargetSpace {
+    float width = 0, height = 0; // the target, in its own pixels
+    float scaleX = 1, scaleY = 1;
+    bool flipsY = false;
+    // A rasteriser of its own rounding (SDL's software one): a picture not on whole pixels, one
+    // texel to a pixel, is stretched its own way, so it is never cut and its opaque part is kept
+    // a pixel clear of its edge.
+    bool roundsStretchedPictures = false;
+    // With that rounding, a picture not on whole pixels reaching further than this past the
+    // target goes as triangles, which the backend cuts to the target first.
+    float stretchedRectReach = INFINITY;
+};
+
+enum class PieceShape : uint8_t {
+    Triangle, // three vertices
+    Quad,     // four corners a, b, c, d, drawn as (a, b, c) and (c, b, d)
+};
+
+struct Piece {
+    Texture2D* texture = nullptr; // null: solid colour
+    BlendMode blend = BlendMode::Alpha;
+    PieceShape shape = PieceShape::Triangle;
+    bool parallelogram = false; // a quad: cutting it along its other diagonal fills the same pixels
+    // An upright quad showing its picture upright or mirrored in one colour: a-b horizontal, a-c
+    // vertical, u along x and v along y. Such a piece can be cut into parts.
+    bool isRect = false;
+    bool pixelExact = false; // a rect on whole pixels, one texel to a pixel
+    // Drawn at full opacity from an opaque picture or plain colour: blending gives the same
+    // pixels as writing them.
+    bool coversWhatIsUnder = false;
+    uint32_t firstVertex = 0; // into FrameRecorder::vertices(): 3 or 4 of them
+    PixelRect bounds;         // on the target
+    PixelRect opaque;         // the whole pixels it fills with opaque colour (empty for most)
+    // A rect: its corners on the target (x0 < x1, y0 < y1; cut to the target where that is
+    // exact), its texture coordinates at (x0, y0) and (x1, y1), and its one colour.
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+
+    // Found by FrameRecorder::findVisibleParts:
+    bool hidden = false;
+    // A rect's parts that show (none recorded: all of it), in FrameRecorder::parts().
+    uint32_t firstPart = 0, partCount = 0;
+    bool isCut = false;
+    PixelRect middle; // a blended rect's opaque middle, to be written without blending
+};
+
+class FrameRecorder {
+public:
+    // Starts recording for a target; what was recorded and not taken is dropped.
+    void begin(const TargetSpace& target);
+    const TargetSpace& target() const { return target_; }
+
+    // Records triangles in scene pixels (every three vertices one), as the nodes send them.
+    // Pieces with a corner that is not a finite number, flat ones and ones wholly off the target
+    // are dropped here.
+    void add(Texture2D* texture, const Vertex* vertices, int vertexCount, BlendMode blend);
+
+    // Marks what later opaque pieces hide, back to front, and the opaque middles of blended
+    // rects. Not called, every piece is drawn whole, as recorded.
+    void findVisibleParts();
+
+    bool empty() const { return pieces_.empty(); }
+    const std::vector<Piece>& pieces() const { return pieces_; }
+    const std::vector<Vertex>& vertices() const { return vertices_; }
+    const std::vector<PixelRect>& parts() const { return parts_; }
+    // Whether an opaque piece covers the whole target, so nothing of a clear colour would show.
+    bool coversTarget() const { return coversTarget_; }
+    // Drops what was recorded, keeping the target.
+    void clear();
+
+    // A rect's texture coordinates at a point of the target.
+    static float uAt(const Piece& rect, float x);
+    static float vAt(const Piece& rect, float y);
+
+private:
+    void addPiece(Texture2D* texture, BlendMode blend, const Vertex* corners, int cornerCount);
+    bool recordRect(Piece& piece) const;
+    Vertex toTarget(const Vertex& v) const;
+    PixelRect opaquePixelsOf(const Piece& rect) const;
+    void addOccluder(const PixelRect& opaque);
+
+    TargetSpace target_;
+    std::vector<Piece> pieces_;
+    std::vector<Vertex> vertices_; // on the target
+    std::vector<PixelRect> parts_;
+    std::vector<PixelRect> occluders_, scratch_;
+    bool coversTarget_ = false;
+};
+
+} // namespace eng
