@@ -98,9 +98,9 @@ void DesktopWindow::swapGlBuffers() {
     SDL_GL_SwapWindow(window_);
 }
 
-std::pair<int, int> DesktopWindow::glDrawableSize() const {
+std::pair<int, int> DesktopWindow::pixelSize() const {
     int wide = 0, high = 0;
-    SDL_GL_GetDrawableSize(window_, &wide, &high);
+    SDL_GetWindowSizeInPixels(window_, &wide, &high);
     return {wide, high};
 }
 

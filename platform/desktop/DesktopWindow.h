@@ -30,8 +30,9 @@ public:
     SDL_Window* sdlWindow() const { return window_; }
     bool hasGlContext() const { return glContext_ != nullptr; }
     void swapGlBuffers();
-    // The GL context's drawable, in pixels (more than the window's size on a high-density screen).
-    std::pair<int, int> glDrawableSize() const;
+    // The window's size in pixels (more than its size on a high-density screen): what a renderer
+    // draws over.
+    std::pair<int, int> pixelSize() const;
     // The window's size in window units, as mouse events count.
     std::pair<int, int> size() const;
 

@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <tuple>
@@ -160,8 +161,7 @@ public:
             if (controls_) controls_->applyVolume();
             loop_.runWindow(*this, displayRefreshRate(window_->sdlWindow()));
         }
-        bool saved = options_.screenshot.empty() ||
-                     saveScreenshot(renderer_ ? renderer_->readPixels() : frameCopy_, options_.screenshot);
+        bool saved = options_.screenshot.empty() || saveScreenshot(lastFrame_(), options_.screenshot);
         stop();
         return saved ? 0 : 1;
     }
@@ -226,24 +226,30 @@ private:
         eng::AudioEngine::instance().setBackend(std::move(audio));
 
         int surfaceWide = options_.width, surfaceHigh = options_.height;
-        std::unique_ptr<eng::SdlRenderer> renderer;
+        std::unique_ptr<eng::Renderer> renderer;
         const bool gles = !options_.headless && options_.renderer == desktop::WindowRenderer::Gles;
         if (options_.headless) {
-            renderer = eng::SdlRenderer::createHeadless(surfaceWide, surfaceHigh);
+            renderer = sdlRenderer(eng::SdlRenderer::createHeadless(surfaceWide, surfaceHigh), surfaceWide,
+                                   surfaceHigh);
         } else {
             window_ = std::make_unique<desktop::DesktopWindow>();
             if (!window_->open(options_, surfaceWide, surfaceHigh, gles)) return 1;
             if (gles) {
-                if (!startGles(surfaceWide, surfaceHigh)) return 1;
+                renderer = glesRenderer(surfaceWide, surfaceHigh);
+                if (!renderer) return 1;
             } else {
-                renderer = eng::SdlRenderer::createForWindow(window_->sdlWindow(), options_.vsync);
+                renderer =
+                    sdlRenderer(eng::SdlRenderer::createForWindow(window_->sdlWindow(), options_.vsync),
+                                surfaceWide, surfaceHigh);
             }
         }
-        if (!renderer && !gles_) {
+        if (!renderer) {
             std::fprintf(stderr, "pawvella: nothing to draw with (see the log above)\n");
             return 1;
         }
-        if (renderer) installSdlRenderer(std::move(renderer), surfaceWide, surfaceHigh);
+        renderer->setOutputSize(surfaceWide, surfaceHigh);
+        renderer_ = renderer.get();
+        eng::Director::instance().setRenderer(std::move(renderer));
         if (!options_.screenshot.empty() && !options_.headless && options_.frames == 0)
             keepFrameCopy(); // the window's last frame is saved at exit
 
@@ -278,7 +284,11 @@ private:
         return 0;
     }
 
-    void installSdlRenderer(std::unique_ptr<eng::SdlRenderer> renderer, int surfaceWide, int surfaceHigh) {
+    // SDL's renderer, headless or in the window. Where it fills the pixels on the CPU it may draw
+    // at the authored canvas's size and stretch the frame once.
+    std::unique_ptr<eng::Renderer> sdlRenderer(std::unique_ptr<eng::SdlRenderer> renderer, int surfaceWide,
+                                               int surfaceHigh) {
+        if (!renderer) return nullptr;
         const game::CanvasSize canvas = game::authoredCanvasSize();
         const auto [drawnWide, drawnHigh] =
             desktop::frameResolution(options_, renderer->fillsOnCpu(), canvas.width, canvas.height);
@@ -286,39 +296,39 @@ private:
         if (drawnWide > 0 && (drawnWide < surfaceWide || drawnHigh < surfaceHigh))
             eng::logf(eng::LogLevel::Info, kTag, "drawing frames at up to %d x %d, stretched to the window",
                       drawnWide, drawnHigh);
-        renderer->setOutputSize(surfaceWide, surfaceHigh);
-        renderer_ = renderer.get();
-        eng::Director::instance().setRenderer(std::move(renderer));
+        eng::SdlRenderer* sdl = renderer.get();
+        keepFrameCopy_ = [sdl] { sdl->setKeepsFrameCopy(true); };
+        lastFrame_ = [sdl] { return sdl->readPixels(); };
+        resetDevice_ = [sdl] { sdl->releaseUploadedTextures(); };
+        return renderer;
     }
 
     // Our OpenGL ES 2 renderer in the window's context, drawing a scene of the surface's size.
-    bool startGles(int surfaceWide, int surfaceHigh) {
+    std::unique_ptr<eng::Renderer> glesRenderer(int surfaceWide, int surfaceHigh) {
         SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
         auto gles = eng::GlesRenderer::create(surfaceWide, surfaceHigh);
-        if (!gles) return false;
+        if (!gles) return nullptr;
         gles->setPresenter([this] {
-            if (keepsFrameCopy_) frameCopy_ = readWholeWindow(); // the swap leaves the buffer undefined
+            if (keepsGlFrameCopy_) glFrameCopy_ = readWholeWindow(); // the swap leaves the buffer undefined
             window_->swapGlBuffers();
         });
-        gles_ = gles.get();
-        eng::Director::instance().setRenderer(std::move(gles));
-        return true;
+        keepFrameCopy_ = [this] { keepsGlFrameCopy_ = true; };
+        lastFrame_ = [this] { return glFrameCopy_; };
+        resetDevice_ = [] {}; // SDL's own renderers' news: the GL context is the window's
+        return gles;
     }
 
     // What the window shows, bars and all: the letterboxed picture is only part of it.
     eng::RgbaImage readWholeWindow() {
-        const auto [wide, high] = window_->glDrawableSize();
-        gles_->setViewport(0, 0, 0, 0);
-        gles_->setOutputSize(wide, high);
-        eng::RgbaImage image = gles_->readPixels();
+        const auto [wide, high] = window_->pixelSize();
+        renderer_->setViewport(0, 0, 0, 0);
+        renderer_->setOutputSize(wide, high);
+        eng::RgbaImage image = renderer_->readPixels();
         fitToWindow();
         return image;
     }
 
-    void keepFrameCopy() override {
-        if (renderer_) renderer_->setKeepsFrameCopy(true);
-        keepsFrameCopy_ = true;
-    }
+    void keepFrameCopy() override { keepFrameCopy_(); }
 
     void warnOfUnknownLanguage(const std::string& language) {
         const std::vector<std::string> known = game::knownDeviceLanguageCodes();
@@ -331,23 +341,16 @@ private:
                      options_.languageCode.c_str(), codes.c_str());
     }
 
-    // Shows the surface as large as fits in the window as it is now, on whichever renderer draws.
+    // Shows the surface as large as fits in the window as it is now.
     void fitToWindow() {
-        int outputWide = 0, outputHigh = 0;
-        if (renderer_)
-            SDL_GetRendererOutputSize(renderer_->sdlRenderer(), &outputWide, &outputHigh);
-        else
-            std::tie(outputWide, outputHigh) = window_->glDrawableSize();
+        const auto [outputWide, outputHigh] = window_->pixelSize();
         const desktop::PixelBox box = desktop::letterbox(width_, height_, outputWide, outputHigh);
         const bool whole = outputWide == width_ && outputHigh == height_;
         // The renderers count from the bottom.
         const int x = whole ? 0 : box.x, y = whole ? 0 : outputHigh - box.y - box.height;
         const int wide = whole ? 0 : box.width, high = whole ? 0 : box.height;
-        if (renderer_) renderer_->setViewport(x, y, wide, high, kBarColour);
-        if (gles_) {
-            gles_->setOutputSize(width_, height_);
-            gles_->setViewport(x, y, wide, high, kBarColour);
-        }
+        renderer_->setOutputSize(width_, height_);
+        renderer_->setViewport(x, y, wide, high, kBarColour);
         const auto [windowWide, windowHigh] = window_->size();
         input_->setWindowSize(windowWide, windowHigh);
         window_->noteWindowedSize();
@@ -384,7 +387,7 @@ private:
             case SDL_RENDER_DEVICE_RESET:
                 // The graphics device lost every texture: upload again and let the game restore
                 // what it keeps of the drawing state.
-                if (renderer_) renderer_->releaseUploadedTextures();
+                resetDevice_();
                 eng::TextureCache::instance().releaseAllRendererData();
                 game::nativeInit(width_, height_);
                 break;
@@ -462,10 +465,14 @@ private:
     desktop::DesktopOptions options_;
     desktop::FrameLoop loop_;
     std::unique_ptr<desktop::DesktopWindow> window_; // none headless
-    eng::SdlRenderer* renderer_ = nullptr;           // owned by the director
-    eng::GlesRenderer* gles_ = nullptr;              // the same, with --renderer gles
-    bool keepsFrameCopy_ = false;
-    eng::RgbaImage frameCopy_; // gles_'s last frame, when kept
+    // The renderer (owned by the director), and what the host asks of it beyond drawing, set
+    // where it is made.
+    eng::Renderer* renderer_ = nullptr;
+    std::function<void()> keepFrameCopy_;       // from the next frame on, keep what is shown
+    std::function<eng::RgbaImage()> lastFrame_; // what was shown last, when kept (or headless)
+    std::function<void()> resetDevice_;         // the graphics device lost every texture
+    bool keepsGlFrameCopy_ = false;
+    eng::RgbaImage glFrameCopy_;
     std::unique_ptr<desktop::DesktopInput> input_;
     std::unique_ptr<desktop::DesktopControls> controls_; // with a window only
     TemporaryFolder freshData_;                          // headless or autoplay without --data-dir
