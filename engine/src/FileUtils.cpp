@@ -193,52 +193,94 @@ bool syncFolder(const std::string& directory) {
     return synced;
 }
 
-} // namespace
-
-bool writeFileAtomically(const std::string& path, const std::string& contents, std::string* error) {
+// Writes `contents` into a new file made from `temporary` (a mkostemp pattern, replaced by the
+// name it got), flushed to disk and closed, and makes that name durable in `directory`. A name of
+// its own, made with O_EXCL, so another writer never writes into it and no link at it is
+// followed. On failure nothing is left behind and `error` says why.
+bool writeTemporaryFile(std::string& temporary, const std::string& directory, const std::string& contents,
+                        std::string* error) {
     const FileSystemCalls& calls = fileSystemCalls();
-    std::string temporary = path + ".tmp-XXXXXX";
-    auto fail = [&](const char* what) {
-        if (error) *error = std::string(what) + ": " + std::strerror(errno);
+    auto fail = [&](const char* what, int fd) {
+        const int saved = errno;
+        if (fd >= 0) ::close(fd);
+        ::unlink(temporary.c_str());
+        if (error) *error = std::string(what) + ": " + std::strerror(saved);
+        errno = saved;
         return false;
     };
-    auto failAndRemove = [&](const char* what) {
-        int saved = errno;
-        ::unlink(temporary.c_str());
-        errno = saved;
-        return fail(what);
-    };
-    // A name of its own, so another process writing the same file at the same time never writes
-    // into this one.
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return fail("open");
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = std::string("open: ") + std::strerror(errno);
+        return false;
+    }
     ::fchmod(fd, 0644);
     size_t written = 0;
     while (written < contents.size()) {
         ssize_t n = calls.write(fd, contents.data() + written, contents.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int saved = errno;
-            ::close(fd);
-            errno = saved;
-            return failAndRemove("write");
-        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail("write", fd);
         written += size_t(n);
     }
-    if (calls.fsync(fd) != 0) {
-        int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return failAndRemove("fsync");
-    }
-    if (::close(fd) != 0) return failAndRemove("close");
-    std::string directory = fs::path(path).parent_path().string();
-    // The temporary file's name is on disk before it replaces the old one...
-    if (!syncFolder(directory)) return failAndRemove("sync folder");
-    if (calls.rename(temporary.c_str(), path.c_str()) != 0) return failAndRemove("rename");
-    // ...and the rename itself is on disk before the write counts as done.
-    if (!syncFolder(directory)) return fail("sync folder after rename");
+    if (calls.fsync(fd) != 0) return fail("fsync", fd);
+    if (::close(fd) != 0) return fail("close", -1);
+    // The temporary file's name is on disk before it takes the real one.
+    if (!syncFolder(directory)) return fail("sync folder", -1);
     return true;
+}
+
+// Gives `from` the name `to` only if nothing has that name yet, not even a dangling link.
+bool renameIfFree(const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // A file system without a no-replace rename: a hard link fails on any name that is there.
+    if (::link(from, to) != 0) return false;
+    ::unlink(from);
+    return true;
+}
+
+} // namespace
+
+bool writeFileAtomically(const std::string& path, const std::string& contents, std::string* error) {
+    std::string temporary = path + ".tmp-XXXXXX";
+    const std::string directory = fs::path(path).parent_path().string();
+    if (!writeTemporaryFile(temporary, directory, contents, error)) return false;
+    if (fileSystemCalls().rename(temporary.c_str(), path.c_str()) != 0) {
+        const int saved = errno;
+        ::unlink(temporary.c_str());
+        if (error) *error = std::string("rename: ") + std::strerror(saved);
+        return false;
+    }
+    // The rename itself is on disk before the write counts as done.
+    if (!syncFolder(directory)) {
+        if (error) *error = std::string("sync folder after rename: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+NewFileWrite writeNewFileAtomically(const std::string& path, const std::string& contents,
+                                    std::string* error) {
+    const fs::path target(path);
+    const std::string directory = target.parent_path().string();
+    // Hidden while it is written, so a half-written file never shows among the others.
+    std::string temporary =
+        (target.parent_path() / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    if (!writeTemporaryFile(temporary, directory, contents, error)) return NewFileWrite::Failed;
+    if (!renameIfFree(temporary.c_str(), path.c_str())) {
+        const int saved = errno;
+        ::unlink(temporary.c_str());
+        if (saved == EEXIST) return NewFileWrite::NameTaken;
+        if (error) *error = std::string("rename: ") + std::strerror(saved);
+        return NewFileWrite::Failed;
+    }
+    if (!syncFolder(directory)) {
+        if (error) *error = std::string("sync folder after rename: ") + std::strerror(errno);
+        ::unlink(path.c_str());
+        return NewFileWrite::Failed;
+    }
+    return NewFileWrite::Written;
 }
 
 } // namespace eng

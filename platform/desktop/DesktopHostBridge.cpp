@@ -59,9 +59,10 @@ void DesktopHostBridge::backKeyOnTitle() {
 
 void DesktopHostBridge::shareImage(const std::string& fileName) {
     std::string path = eng::FileUtils::instance().writablePath() + fileName;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        eng::logf(eng::LogLevel::Warning, kTag, "share: there is no picture %s", path.c_str());
+    eng::FileRead picture = eng::readOutsideFile(path, eng::kMostResourceBytes);
+    if (!picture.isRead()) {
+        eng::logf(eng::LogLevel::Warning, kTag, "share: there is no picture %s (%s)", path.c_str(),
+                  picture.problem.c_str());
         return;
     }
     lastSharedPath_ = path;
@@ -69,18 +70,38 @@ void DesktopHostBridge::shareImage(const std::string& fileName) {
     std::printf("Shared picture: %s\n", path.c_str());
     std::fflush(stdout);
     if (picturesFolder_.empty()) return;
-    const std::string copy = freePicturePath(picturesFolder_, sharedPictureName(std::time(nullptr)));
-    std::filesystem::create_directories(picturesFolder_, ec);
-    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-        eng::logf(eng::LogLevel::Warning, kTag, "share: cannot copy the picture to %s: %s", copy.c_str(),
-                  ec.message().c_str());
-        return;
-    }
+    std::string copy = copyIntoPicturesFolder(picture.contents);
+    if (copy.empty()) return;
     lastCopiedPath_ = copy;
     std::printf("Picture copied to %s\n", copy.c_str());
     std::fflush(stdout);
     if (onPictureCopied_) onPictureCopied_(copy);
+}
+
+std::string DesktopHostBridge::copyIntoPicturesFolder(const std::string& picture) {
+    std::error_code ec;
+    std::filesystem::create_directories(picturesFolder_, ec);
+    const std::string name = sharedPictureName(std::time(nullptr));
+    // Under a name of its own: a file or a link already at a name (even one pointing nowhere) is
+    // left alone and the next number is tried, so the copy never lands outside the folder.
+    std::string error;
+    for (int number = 1; number <= kMostPicturesASecond; ++number) {
+        const std::string copy = numberedPicturePath(picturesFolder_, name, number);
+        switch (eng::writeNewFileAtomically(copy, picture, &error)) {
+        case eng::NewFileWrite::Written:
+            return copy;
+        case eng::NewFileWrite::NameTaken:
+            continue;
+        case eng::NewFileWrite::Failed:
+            eng::logf(eng::LogLevel::Warning, kTag, "share: cannot copy the picture to %s: %s", copy.c_str(),
+                      error.c_str());
+            return {};
+        }
+    }
+    eng::logf(eng::LogLevel::Warning, kTag,
+              "share: cannot copy the picture: every name for %s is taken in %s", name.c_str(),
+              picturesFolder_.c_str());
+    return {};
 }
 
 void DesktopHostBridge::showMessageBox(const std::string& title, const std::string& text) {

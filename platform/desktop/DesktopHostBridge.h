@@ -38,6 +38,11 @@ public:
     const std::string& lastCopiedPath() const { return lastCopiedPath_; }
 
 private:
+    // Pictures shared within one second get "-2", "-3"… up to this.
+    static constexpr int kMostPicturesASecond = 1000;
+    // Writes a copy of `picture` into the pictures folder; its path, or empty (logged) if none.
+    std::string copyIntoPicturesFolder(const std::string& picture);
+
     SDL_Window* window_;
     std::function<void()> onBackKeyOnTitle_;
     std::string picturesFolder_;

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <charconv>
-#include <filesystem>
 
 namespace desktop {
 
@@ -258,15 +257,10 @@ std::string sharedPictureName(std::time_t when) {
     return name;
 }
 
-std::string freePicturePath(const std::string& folder, const std::string& name) {
+std::string numberedPicturePath(const std::string& folder, const std::string& name, int number) {
     const std::string base = withSlash(folder);
-    std::error_code ec;
-    if (!std::filesystem::exists(base + name, ec)) return base + name;
-    const std::string stem = name.substr(0, name.size() - 4);
-    for (int n = 2;; ++n) {
-        std::string candidate = base + stem + "-" + std::to_string(n) + ".png";
-        if (!std::filesystem::exists(candidate, ec)) return candidate;
-    }
+    if (number <= 1) return base + name;
+    return base + name.substr(0, name.size() - 4) + "-" + std::to_string(number) + ".png";
 }
 
 std::string deviceLanguageCode(const EnvironmentLookup& environment,

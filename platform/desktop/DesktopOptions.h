@@ -87,8 +87,8 @@ std::string picturesDirectory(const EnvironmentLookup& environment,
                               const std::function<std::string(const std::string&)>& readFile);
 // "Pawvella-YYYY-MM-DD-HHMMSS.png" for `when`, in local time.
 std::string sharedPictureName(std::time_t when);
-// `folder`/`name`, or with "-2", "-3"… before ".png" when such a file is already there.
-std::string freePicturePath(const std::string& folder, const std::string& name);
+// `folder`/`name` for `number` 1, else with "-2", "-3"… before ".png".
+std::string numberedPicturePath(const std::string& folder, const std::string& name, int number);
 
 // The two-letter language of a locale name, as every host reads it.
 using hostcore::languageOfLocale;

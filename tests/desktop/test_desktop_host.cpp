@@ -10,12 +10,17 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <unistd.h>
+#include <utility>
 
 using testing_support::EngineTest;
 
@@ -575,6 +580,62 @@ TEST_F(EngineTest, ASharedPictureIsCopiedToThePicturesFolderUnderADatedName) {
         EXPECT_EQ(readFile(dir + "/Pictures/" + name), "picture");
     }
     EXPECT_EQ(desktop::sharedPictureName(0).size(), 30u);
+}
+
+// The copy goes in whole under a name nothing has: what is at a name already, a picture or a link
+// pointing out of the folder, is left alone, and a folder that is full is left as it was.
+TEST_F(EngineTest, TheShareCopyNeverGoesThroughALinkNorLeavesAPieceBehind) {
+    namespace fs = std::filesystem;
+    const std::string dir = harness().writableDir();
+    const std::string pictures = dir + "/Pictures";
+    fs::create_directories(pictures);
+    fs::create_directories(dir + "/elsewhere");
+    std::ofstream(dir + "/Image_Save.png") << "picture";
+    // The names the copy may predict for this second and the next few, taken: a dangling link
+    // out of the folder first, then a picture of the player's.
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t when = now; when < now + 5; ++when) {
+        const std::string name = desktop::sharedPictureName(when);
+        fs::create_symlink(dir + "/elsewhere/" + name, desktop::numberedPicturePath(pictures, name, 1));
+        std::ofstream(desktop::numberedPicturePath(pictures, name, 2)) << "the player's own";
+    }
+    std::string toldWhere;
+    desktop::DesktopHostBridge bridge(
+        nullptr, [] {}, pictures, [&](const std::string& copy) { toldWhere = copy; });
+    testing::internal::CaptureStdout();
+    bridge.shareImage("Image_Save.png");
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(toldWhere.empty());
+    EXPECT_EQ(fs::path(toldWhere).parent_path(), fs::path(pictures));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(toldWhere))) << toldWhere;
+    EXPECT_EQ(readFile(toldWhere), "picture");
+    EXPECT_TRUE(fs::is_empty(dir + "/elsewhere")) << "nothing was written through a link";
+    int links = 0, theirs = 0;
+    for (const auto& entry : fs::directory_iterator(pictures)) {
+        links += fs::is_symlink(entry.symlink_status());
+        theirs += readFile(entry.path().string()) == "the player's own";
+    }
+    EXPECT_EQ(links, 5);
+    EXPECT_EQ(theirs, 5) << "no picture already there was replaced";
+
+    // A full folder: the write fails part-way, and nothing of it is left.
+    fs::remove_all(pictures);
+    fs::create_directories(pictures);
+    const eng::FileSystemCalls working = eng::fileSystemCalls();
+    eng::fileSystemCalls().write = [](int fd, const void* data, size_t size) -> ssize_t {
+        static bool firstPiece = true;
+        if (std::exchange(firstPiece, false)) return ::write(fd, data, std::min<size_t>(size, 3));
+        errno = ENOSPC;
+        return -1;
+    };
+    toldWhere.clear();
+    testing::internal::CaptureStdout();
+    bridge.shareImage("Image_Save.png");
+    testing::internal::GetCapturedStdout();
+    eng::fileSystemCalls() = working;
+    EXPECT_TRUE(toldWhere.empty()) << "no copy is reported";
+    EXPECT_TRUE(fs::is_empty(pictures)) << "no truncated copy, no temporary file";
+    EXPECT_TRUE(harness().logged("cannot copy the picture")) << "and the log says why";
 }
 
 TEST(DesktopOptions, PicturesFolderFromTheEnvironmentTheUserDirsFileOrHome) {

@@ -84,6 +84,14 @@ private:
 // processes writing the same file at once leave one whole file (the last writer's).
 bool writeFileAtomically(const std::string& path, const std::string& contents, std::string* error = nullptr);
 
+// Writes a whole file under a name that nothing has yet: into a hidden temporary file beside it,
+// flushed to disk, then given the name only if the name is still free. It never replaces a file
+// and never follows a link at the name (a dangling one included); a write that fails (a full
+// disk) leaves nothing behind.
+enum class NewFileWrite { Written, NameTaken, Failed };
+NewFileWrite writeNewFileAtomically(const std::string& path, const std::string& contents,
+                                    std::string* error = nullptr);
+
 // The system calls a safe write goes through. Tests replace them to watch the order of the calls
 // or to make a write fail the way a full disk does; everything else leaves them alone.
 struct FileSystemCalls {
