@@ -1,5 +1,8 @@
 #include "DesktopOptions.h"
 
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
 #include <cctype>
 #include <charconv>
 
@@ -220,6 +223,14 @@ std::string dataDirectory(const DesktopOptions& options, const EnvironmentLookup
     const char* home = environment("HOME");
     if (home && *home) return withSlash(home) + ".local/share/Pawvella/";
     return "./Pawvella/";
+}
+
+std::string readDesktopFile(const std::string& path) {
+    eng::FileRead read = eng::readOutsideFile(path, kMostDesktopFileBytes);
+    if (read.status != eng::FileReadStatus::Read && read.status != eng::FileReadStatus::Missing)
+        eng::logf(eng::LogLevel::Warning, "desktop", "%s is not read: %s", path.c_str(),
+                  read.problem.c_str());
+    return std::move(read.contents);
 }
 
 std::string picturesDirectory(const EnvironmentLookup& environment,

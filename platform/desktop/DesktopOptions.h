@@ -5,6 +5,7 @@
 
 #include "Locale.h"
 
+#include <cstddef>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -79,6 +80,12 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 // The writable directory: `--data-dir`, else $PAWVELLA_DATA_DIR, else $XDG_DATA_HOME/Pawvella/,
 // else ~/.local/share/Pawvella/. Always ends with '/'.
 std::string dataDirectory(const DesktopOptions& options, const EnvironmentLookup& environment);
+
+// One of the desktop's own small files (the remembered window, user-dirs.dirs), or empty when it
+// is missing or no regular file of at most kMostDesktopFileBytes (a link to a device, a FIFO, a
+// huge sparse file are refused at once, not read).
+inline constexpr size_t kMostDesktopFileBytes = 64 * 1024;
+std::string readDesktopFile(const std::string& path);
 
 // Where a shared picture is copied: $XDG_PICTURES_DIR, else the pictures folder named in
 // ~/.config/user-dirs.dirs (read through `readUserDirs`, which returns its contents), else

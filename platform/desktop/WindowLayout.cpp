@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace desktop {
@@ -66,7 +65,7 @@ bool parseNumber(std::string_view text, int& out) {
 
 RememberedDesktop readRememberedDesktop(const std::string& path) {
     RememberedDesktop remembered;
-    std::ifstream file(path);
+    std::istringstream file(readDesktopFile(path));
     std::string line;
     while (std::getline(file, line)) {
         const size_t equals = line.find('=');

@@ -29,10 +29,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <tuple>
 
 namespace {
@@ -65,13 +63,6 @@ double displayRefreshRate(SDL_Window* window) {
     if (SDL_GetCurrentDisplayMode(std::max(display, 0), &mode) == 0 && mode.refresh_rate > 0)
         return double(mode.refresh_rate);
     return 60.0;
-}
-
-std::string readWholeFile(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
 }
 
 // The sound library's own complaints (no card, no mixer) would fill the terminal before the
@@ -261,8 +252,9 @@ private:
                                                                    window_->rememberedVolumePercent());
             fitToWindow();
         }
-        std::string pictures =
-            options_.headless ? std::string() : desktop::picturesDirectory(environment, readWholeFile);
+        std::string pictures = options_.headless
+                                   ? std::string()
+                                   : desktop::picturesDirectory(environment, desktop::readDesktopFile);
         hostcore::GameStart game;
         game.bridge = std::make_unique<desktop::DesktopHostBridge>(
             window_ ? window_->sdlWindow() : nullptr,

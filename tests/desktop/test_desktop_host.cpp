@@ -5,6 +5,7 @@
 #include "DesktopNotices.h"
 #include "DesktopOptions.h"
 #include "EngineHarness.h"
+#include "HostileFiles.h"
 #include "WindowLayout.h"
 #include "engine/SdlRenderer.h"
 
@@ -698,6 +699,23 @@ TEST(WindowLayout, TheRememberedWindowSurvivesARunAndADamagedFileReadsAsNothing)
     const desktop::RememberedDesktop damaged = desktop::readRememberedDesktop(path);
     EXPECT_EQ(damaged.width, 0);
     EXPECT_EQ(damaged.volumePercent, 100);
+    // Neither file is read when it is no small regular file: a FIFO would hold the start up, a link
+    // to /dev/zero fill the memory.
+    for (const testing_support::HostileFileCase& c : testing_support::kHostileFiles) {
+        testing_support::makeHostileFile(path, c.kind, "window=700x900\nvolume=40\n");
+        const desktop::RememberedDesktop hostile = desktop::readRememberedDesktop(path);
+        EXPECT_EQ(hostile.width, 0) << c.what;
+        EXPECT_EQ(hostile.volumePercent, 100) << c.what;
+        const std::string userDirs = std::filesystem::path(path).parent_path().string() + "/user-dirs.dirs";
+        testing_support::makeHostileFile(userDirs, c.kind, "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+        EXPECT_EQ(
+            desktop::picturesDirectory(
+                fakeEnvironment({{"HOME", "/home/ann"},
+                                 {"XDG_CONFIG_HOME", std::filesystem::path(path).parent_path().string()}}),
+                desktop::readDesktopFile),
+            "/home/ann/Pictures/")
+            << c.what;
+    }
     std::filesystem::remove_all(std::filesystem::path(path).parent_path().parent_path());
     EXPECT_EQ(desktop::desktopConfigPath(fakeEnvironment({{"HOME", "/home/ann"}})),
               "/home/ann/.config/Pawvella/desktop.conf");
