@@ -4,7 +4,13 @@
 #include "engine/Log.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
+#include <pwd.h>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
 
 namespace desktop {
 
@@ -214,6 +220,34 @@ std::pair<int, int> frameResolution(const DesktopOptions& options, bool fillsOnC
     return {canvasWidth, canvasHeight};
 }
 
+std::string passwordDatabaseHome() {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size_t(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd* found = nullptr;
+    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < (size_t(1) << 20))
+        buffer.resize(buffer.size() * 2);
+    return found && found->pw_dir ? std::string(found->pw_dir) : std::string();
+}
+
+EnvironmentLookup environmentWithHome(EnvironmentLookup environment,
+                                      const std::function<std::string()>& accountHome) {
+    const char* given = environment("HOME");
+    std::string home = given && *given == '/' ? std::string(given) : accountHome();
+    if (home.empty() || home.front() != '/') home.clear();
+    return [environment = std::move(environment), home = std::move(home)](const char* name) -> const char* {
+        if (std::string_view(name) == "HOME") return home.empty() ? nullptr : home.c_str();
+        return environment(name);
+    };
+}
+
+const char* processEnvironment(const char* name) {
+    static const EnvironmentLookup lookup =
+        environmentWithHome([](const char* variable) -> const char* { return std::getenv(variable); });
+    return lookup(name);
+}
+
 std::string dataDirectory(const DesktopOptions& options, const EnvironmentLookup& environment) {
     if (!options.dataDir.empty()) return withSlash(options.dataDir);
     const char* own = environment("PAWVELLA_DATA_DIR");
@@ -222,7 +256,7 @@ std::string dataDirectory(const DesktopOptions& options, const EnvironmentLookup
     if (xdg && *xdg == '/') return withSlash(xdg) + "Pawvella/";
     const char* home = environment("HOME");
     if (home && *home) return withSlash(home) + ".local/share/Pawvella/";
-    return "./Pawvella/";
+    return {};
 }
 
 std::string readDesktopFile(const std::string& path) {

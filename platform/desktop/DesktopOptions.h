@@ -77,8 +77,21 @@ std::pair<int, int> frameResolution(const DesktopOptions& options, bool fillsOnC
 
 using EnvironmentLookup = std::function<const char*(const char*)>;
 
+// The home folder of the user running the game, from the password database; empty when it has
+// none for this user.
+std::string passwordDatabaseHome();
+// `environment`, but with HOME always the user's home folder: $HOME when it is an absolute path,
+// else `accountHome()` (a game started by a service or `env -i` has no HOME); unset when neither
+// names one.
+EnvironmentLookup environmentWithHome(EnvironmentLookup environment,
+                                      const std::function<std::string()>& accountHome = passwordDatabaseHome);
+
+// The process's own environment through environmentWithHome (the home looked up once).
+const char* processEnvironment(const char* name);
+
 // The writable directory: `--data-dir`, else $PAWVELLA_DATA_DIR, else $XDG_DATA_HOME/Pawvella/,
-// else ~/.local/share/Pawvella/. Always ends with '/'.
+// else ~/.local/share/Pawvella/; empty without a home folder (never the working folder). Ends
+// with '/'.
 std::string dataDirectory(const DesktopOptions& options, const EnvironmentLookup& environment);
 
 // One of the desktop's own small files (the remembered window, user-dirs.dirs), or empty when it

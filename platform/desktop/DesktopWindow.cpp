@@ -18,8 +18,9 @@ constexpr const char* kTag = "desktop";
 // The window's icon, made by the asset generator with the launcher's icons.
 constexpr const char* kIconFile = "pawvella-icon-256.png";
 
+// HOME is always the user's home folder, even for a game started without one.
 const char* environment(const char* name) {
-    return std::getenv(name);
+    return desktop::processEnvironment(name);
 }
 
 } // namespace

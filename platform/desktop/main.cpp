@@ -43,8 +43,9 @@ constexpr const char* kPackMarker = "Splash_ipad_Potrait@Normal.png";
 // Beside the executable once installed: <prefix>/bin/pawvella and <prefix>/share/pawvella/Resources.
 constexpr const char* kInstalledResources = "../share/pawvella/Resources";
 
+// HOME is always the user's home folder, even for a game started without one.
 const char* environment(const char* name) {
-    return std::getenv(name);
+    return desktop::processEnvironment(name);
 }
 
 std::vector<std::string> preferredLocales() {
@@ -160,6 +161,16 @@ public:
 private:
     int start() {
         if (options_.verbose) eng::setLogMinimumLevel(eng::LogLevel::Debug);
+        const bool freshDataFolder = (options_.autoplay || options_.headless) && options_.dataDir.empty();
+        if (!freshDataFolder && desktop::dataDirectory(options_, environment).empty()) {
+            // Never the working folder: the progress would be lost from wherever the game was
+            // started next time.
+            std::fprintf(stderr,
+                         "pawvella: no home folder to keep the game's progress in (HOME is not set and "
+                         "the password database has none for this user); give one with --data-dir "
+                         "or PAWVELLA_DATA_DIR\n");
+            return 2;
+        }
         if (options_.headless) {
             // No display and no speakers: SDL's dummy drivers, drawing into memory.
             ::setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -192,7 +203,7 @@ private:
             eng::logf(eng::LogLevel::Warning, kTag,
                       "no resource folder at %s: the game will have no pictures", resources.c_str());
         std::string data = desktop::dataDirectory(options_, environment);
-        if ((options_.autoplay || options_.headless) && options_.dataDir.empty()) {
+        if (freshDataFolder) {
             // A fresh install, and the player's own progress stays untouched; gone at exit.
             if (!freshData_.make(options_.autoplay ? "pawvella-autoplay-" : "pawvella-headless-")) {
                 std::fprintf(stderr, "pawvella: cannot make a temporary data folder\n");

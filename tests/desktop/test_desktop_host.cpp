@@ -19,7 +19,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <pwd.h>
 #include <unistd.h>
 #include <utility>
 
@@ -148,6 +150,55 @@ TEST(DesktopOptions, DataDirectoryFromTheCommandLineTheEnvironmentOrTheUsersData
         << "a relative XDG_DATA_HOME is ignored, as the XDG rules say";
     options.dataDir = "/from/the/command/line";
     EXPECT_EQ(desktop::dataDirectory(options, all), "/from/the/command/line/");
+}
+
+// A game started without HOME (by a service, through `env -i`) keeps its files in the user's home
+// folder from the password database, never in whatever folder it was started from.
+TEST(DesktopOptions, WithoutHomeTheFoldersComeFromThePasswordDatabaseOrThereAreNone) {
+    const desktop::DesktopOptions options;
+    const auto bob = [] { return std::string("/home/bob"); };
+    const auto nobody = [] { return std::string(); };
+    struct Case {
+        std::map<std::string, std::string> environment;
+        std::function<std::string()> account;
+        const char* data;
+        const char* pictures;
+        const char* config;
+    };
+    const Case cases[] = {
+        {{},
+         bob,
+         "/home/bob/.local/share/Pawvella/",
+         "/home/bob/Pictures/",
+         "/home/bob/.config/Pawvella/desktop.conf"},
+        {{{"HOME", ""}},
+         bob,
+         "/home/bob/.local/share/Pawvella/",
+         "/home/bob/Pictures/",
+         "/home/bob/.config/Pawvella/desktop.conf"},
+        {{{"HOME", "relative"}},
+         bob,
+         "/home/bob/.local/share/Pawvella/",
+         "/home/bob/Pictures/",
+         "/home/bob/.config/Pawvella/desktop.conf"},
+        {{{"HOME", "/home/ann"}},
+         bob,
+         "/home/ann/.local/share/Pawvella/",
+         "/home/ann/Pictures/",
+         "/home/ann/.config/Pawvella/desktop.conf"},
+        {{}, nobody, "", "", ""},
+        {{{"XDG_DATA_HOME", "/xdg"}}, nobody, "/xdg/Pawvella/", "", ""},
+    };
+    for (const Case& c : cases) {
+        const desktop::EnvironmentLookup environment =
+            desktop::environmentWithHome(fakeEnvironment(c.environment), c.account);
+        const char* home = c.environment.count("HOME") ? c.environment.at("HOME").c_str() : "(unset)";
+        EXPECT_EQ(desktop::dataDirectory(options, environment), c.data) << home;
+        EXPECT_EQ(desktop::picturesDirectory(environment, [](const std::string&) { return std::string(); }),
+                  c.pictures)
+            << home;
+        EXPECT_EQ(desktop::desktopConfigPath(environment), c.config) << home;
+    }
 }
 
 TEST(DesktopOptions, DeviceLanguageFromTheLocale) {
@@ -556,6 +607,31 @@ TEST_F(EngineTest, AHeadlessRunWithoutADataFolderUsesAFreshOneAndLeavesNothingBe
     EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "the fresh folder is removed at exit";
     EXPECT_FALSE(std::filesystem::exists(dir + "/home/.local/share/Pawvella"))
         << "the player's own data is untouched";
+}
+
+// Run for real by a user the password database does not know, without HOME: the game says where
+// its progress could go instead and writes nothing into the folder it was started from.
+TEST_F(EngineTest, WithoutAnyHomeFolderTheGameRefusesToStartAndWritesNothing) {
+    if (::geteuid() != 0) GTEST_SKIP() << "running as a user unknown to the system needs root (setpriv)";
+    uid_t unknown = 61000;
+    while (::getpwuid(unknown))
+        ++unknown;
+    const std::string dir = harness().writableDir();
+    const std::string started = dir + "/started-here";
+    std::filesystem::create_directories(started);
+    std::filesystem::permissions(dir, std::filesystem::perms::all);
+    std::filesystem::permissions(started, std::filesystem::perms::all);
+    const std::string id = std::to_string(unknown);
+    RunResult run = runPawvella("--size 400x500", started,
+                                "cd '" + started +
+                                    "' && env -u HOME -u XDG_DATA_HOME -u PAWVELLA_DATA_DIR -u DISPLAY "
+                                    "-u WAYLAND_DISPLAY setpriv --reuid=" +
+                                    id + " --regid=" + id + " --clear-groups");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("no home folder"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("--data-dir"), std::string::npos) << run.output;
+    std::filesystem::remove(started + "/run.log");
+    EXPECT_TRUE(std::filesystem::is_empty(started)) << "nothing in the folder it was started from";
 }
 
 TEST_F(EngineTest, ASharedPictureIsCopiedToThePicturesFolderUnderADatedName) {
