@@ -1,5 +1,5 @@
 # Front door of the project. `make play` builds and opens the game; `make test` builds and runs
-# every test. Both install missing Debian packages first.
+# every test; `make check` runs the quick kinds of test. All install missing Debian packages first.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build play install web web-serve test test-asan test-tsan update-pictures fuzz bench contact-sheet format check-format clean
+.PHONY: all deps configure build play install web web-serve check test test-asan test-tsan update-pictures fuzz bench contact-sheet format check-format clean
 
 all: build
 
@@ -37,7 +37,17 @@ web-serve: web
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The quick kinds of test for everyday work (see tests/CMakeLists.txt for the kinds): the engine,
+# the screens, the pictures and the hosts' own cases, without the whole-game plays, the real
+# window, the browser and the monkey. Needs no browser build.
+CHECK_LABELS := ^(engine|screens|pictures|hosts)$$
+check: build
+	@bash scripts/check-test-kinds.sh $(BUILD)
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L '$(CHECK_LABELS)' -LE '^whole-game$$'
+
+# Everything, as CI runs it.
 test: build web
+	@bash scripts/check-test-kinds.sh $(BUILD)
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 $(ASAN_BUILD)/build.ninja: | deps

@@ -5,15 +5,19 @@
 // of the same moments; the sound must have started; progress must survive a reload.
 //
 //   node tests/web/browser_test.mjs --web-build build-web --desktop build/platform/desktop/pawvella
-//        --resources build/Resources --work DIR
+//        --resources build/Resources --work DIR [--steps desktop,start-up,layout,play]
 //
-// Steps: a cold load with the page's own clock, for the start-up times (reported, not judged); a
-// landscape window on a high-density screen (the letterbox, a sharp canvas, the share button's
-// download, a tap on play); then, in a fresh browser: splash, title, level screen, phase 1 played to the end (every tool
-// dragged; the WebGL context lost and given back on the way), the level screen, the back key to
-// the title; the sound checked; the page reloaded, and phase 2 opened from the level screen,
-// which only works if the finished phase 1 was kept.
+// Steps: `desktop`, the desktop's headless autoplay (its play script and pictures, in DIR);
+// `start-up`, a cold load with the page's own clock, for the start-up times (reported, not judged);
+// `layout`, a landscape window on a high-density screen (the letterbox, a sharp canvas, the share
+// button's download, a tap on play); `play`, in a fresh browser: splash, title, level screen,
+// phase 1 played to the end (every tool dragged; the WebGL context lost and given back on the way),
+// the level screen, the back key to the title; the sound checked; the page reloaded, and phase 2
+// opened from the level screen, which only works if the finished phase 1 was kept. --steps runs
+// only those named (all by default): CTest runs `desktop` first, then the others side by side,
+// each in a browser of its own, on the play it left in DIR.
 import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { startServer } from '../../platform/web/serve.mjs';
@@ -40,16 +44,22 @@ const TOLERANCE = {
 // The title is reached again with the back key, then given as long as the autoplay gives it.
 const TITLE_SETTLE_FRAMES = 96;
 
+const STEPS = ['desktop', 'start-up', 'layout', 'play'];
+
 function parseArguments(argv) {
-  const options = {};
+  const options = { steps: STEPS.join(',') };
   for (let i = 0; i < argv.length; i += 2) {
     const name = argv[i].replace(/^--/, '');
-    if (!['web-build', 'desktop', 'resources', 'work'].includes(name) || argv[i + 1] === undefined)
-      throw new Error(`usage: browser_test.mjs --web-build DIR --desktop PAWVELLA --resources DIR --work DIR (not ${argv[i]})`);
+    if (!['web-build', 'desktop', 'resources', 'work', 'steps'].includes(name) || argv[i + 1] === undefined)
+      throw new Error('usage: browser_test.mjs --web-build DIR --desktop PAWVELLA --resources DIR --work DIR ' +
+        `[--steps ${STEPS.join(',')}] (not ${argv[i]})`);
     options[name] = argv[i + 1];
   }
   for (const needed of ['web-build', 'desktop', 'resources', 'work'])
     if (!options[needed]) throw new Error(`browser_test.mjs: --${needed} is missing`);
+  options.steps = options.steps.split(',');
+  for (const step of options.steps)
+    if (!STEPS.includes(step)) throw new Error(`browser_test.mjs: no step called ${step} (${STEPS.join(', ')})`);
   return options;
 }
 
@@ -67,13 +77,38 @@ function readPlayScript(file) {
   return events;
 }
 
-function playOnTheDesktop(desktop, folder) {
+// What the desktop's play depends on: the game's executable, its resources and how it is run. The
+// headless autoplay is the same frame for frame for the same of all three, so a play made from
+// them is kept, and made again only when one changes.
+function desktopPlayKey(desktop, resources) {
+  const facts = [WIDTH, HEIGHT, SEED];
+  const stamp = (file) => { const s = fs.statSync(file); facts.push(file, s.size, s.mtimeMs); };
+  stamp(desktop);
+  for (const name of fs.readdirSync(resources).sort()) stamp(path.join(resources, name));
+  return createHash('sha256').update(JSON.stringify(facts)).digest('hex');
+}
+
+function playOnTheDesktop(desktop, resources, folder) {
+  const keyFile = path.join(folder, 'desktop-play.key');
+  const key = desktopPlayKey(desktop, resources);
+  if (fs.existsSync(keyFile) && fs.readFileSync(keyFile, 'utf8') === key) {
+    console.log("the desktop's play of the last run is kept: the game and its resources are unchanged");
+    return playMadeEarlier(folder);
+  }
   fs.rmSync(folder, { recursive: true, force: true });
   const script = path.join(folder, 'play-script.txt');
   const run = spawnSync(desktop, ['--headless', '--autoplay', '--size', `${WIDTH}x${HEIGHT}`, '--seed', `${SEED}`,
     '--language', 'en', '--data-dir', path.join(folder, 'data'), '--play-script', script,
     '--screenshots', folder], { encoding: 'utf8' });
   if (run.status !== 0) throw new Error(`the desktop autoplay failed:\n${run.stdout}\n${run.stderr}`);
+  fs.writeFileSync(keyFile, key);
+  return readPlayScript(script);
+}
+
+// The desktop's play made by an earlier run with --steps desktop.
+function playMadeEarlier(folder) {
+  const script = path.join(folder, 'play-script.txt');
+  if (!fs.existsSync(script)) throw new Error(`${script} is missing: run the step desktop first`);
   return readPlayScript(script);
 }
 
@@ -381,16 +416,19 @@ async function main() {
     if (!fs.existsSync(path.join(webBuild, file)))
       throw new Error(`${path.join(webBuild, file)} is missing: make web builds it`);
   const folder = path.resolve(options.work);
-  const events = playOnTheDesktop(path.resolve(options.desktop), folder);
+  const runs = (step) => options.steps.includes(step);
+  const resources = path.resolve(options.resources);
+  const events = runs('desktop') ? playOnTheDesktop(path.resolve(options.desktop), resources, folder) : playMadeEarlier(folder);
   const { server, url } = await startServer(webBuild);
   try {
-    await measureStartUp(url, webBuild);
-    await checkLayout(url, events, folder, path.resolve(options.resources));
-    await playAndReload(`${url}?clock=test&seed=${SEED}`, events, folder);
+    if (runs('start-up')) await measureStartUp(url, webBuild);
+    if (runs('layout')) await checkLayout(url, events, folder, resources);
+    if (runs('play')) await playAndReload(`${url}?clock=test&seed=${SEED}`, events, folder);
   } finally {
     server.close();
   }
-  console.log('the browser build played as the desktop does; progress survived the reload');
+  if (runs('play')) console.log('the browser build played as the desktop does; progress survived the reload');
+  else console.log(`steps passed: ${options.steps.join(', ')}`);
 }
 
 main().catch((error) => {
