@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libvorbis-dev
-  libpng-dev zlib1g-dev libtinyxml2-dev nlohmann-json3-dev
+  libpng-dev zlib1g-dev librapidxml-dev libtinyxml2-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libpango1.0-dev librsvg2-dev
   espeak-ng flite sox libsox-fmt-all
@@ -15,7 +15,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri libegl-dev libgles-dev libegl-mesa0 xdotool openbox libasound2-dev
   desktop-file-utils appstream
   libsfml-dev hyperfine
-  emscripten libstb-dev librapidxml-dev chromium
+  emscripten libstb-dev chromium
 )
 
 missing=()

@@ -212,6 +212,8 @@ TEST_F(ParticleTest, UnusableFilesGiveAnEmptySystemAndOneLogLine) {
     const Case cases[] = {
         {"missing file", nullptr, "missing"},
         {"not XML", "<plist><dict><key>life</key>", "XML"},
+        {"closing tags that do not match", "<plist><dict><key>life</key><real>2</real></plist></dict>",
+         "XML"},
         {"no dict", "<plist version=\"1.0\"><array/></plist>", "<dict>"},
         {"key without a value", "<plist><dict><key>life</key></dict></plist>", "no value"},
         {"number that is not one", "<plist><dict><key>life</key><real>soon</real></dict></plist>", "life"},

@@ -9,19 +9,22 @@
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
 
-#include <tinyxml2.h>
+#include <rapidxml/rapidxml.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <variant>
+#include <vector>
 
 namespace eng {
 
@@ -93,8 +96,39 @@ struct FileFault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-double parseNumber(const tinyxml2::XMLElement* element, const std::string& key) {
-    const char* text = element->GetText();
+// The property list's elements, read with rapidxml (header-only, so the browser build has it too).
+using XmlNode = rapidxml::xml_node<>;
+
+// The first element at or after `node` among its siblings.
+const XmlNode* elementFrom(const XmlNode* node) {
+    while (node && node->type() != rapidxml::node_element)
+        node = node->next_sibling();
+    return node;
+}
+const XmlNode* firstChildElement(const XmlNode* element) {
+    return elementFrom(element->first_node());
+}
+const XmlNode* nextElement(const XmlNode* element) {
+    return elementFrom(element->next_sibling());
+}
+std::string nameOf(const XmlNode* element) {
+    return std::string(element->name(), element->name_size());
+}
+const XmlNode* firstChildElementNamed(const XmlNode* element, const std::string& name) {
+    const XmlNode* child = firstChildElement(element);
+    while (child && nameOf(child) != name)
+        child = nextElement(child);
+    return child;
+}
+// The element's own text; none when it has none.
+std::optional<std::string> textOf(const XmlNode* element) {
+    if (element->value_size() == 0) return std::nullopt;
+    return std::string(element->value(), element->value_size());
+}
+
+double parseNumber(const XmlNode* element, const std::string& key) {
+    const std::optional<std::string> content = textOf(element);
+    const char* text = content ? content->c_str() : nullptr;
     char* end = nullptr;
     double value = text ? std::strtod(text, &end) : 0;
     if (!text || end == text || !std::isfinite(value) ||
@@ -106,17 +140,17 @@ double parseNumber(const tinyxml2::XMLElement* element, const std::string& key) 
     return value;
 }
 
-PlistValue parseValue(const tinyxml2::XMLElement* element, const std::string& key) {
-    const std::string kind = element->Name();
+PlistValue parseValue(const XmlNode* element, const std::string& key) {
+    const std::string kind = nameOf(element);
     if (kind == "real" || kind == "integer") return parseNumber(element, key);
-    if (kind == "string") return std::string(element->GetText() ? element->GetText() : "");
+    if (kind == "string") return textOf(element).value_or("");
     if (kind == "true") return true;
     if (kind == "false") return false;
     if (kind == "array") {
         std::array<double, 4> values{};
         size_t count = 0;
-        for (auto* item = element->FirstChildElement(); item; item = item->NextSiblingElement()) {
-            const std::string itemKind = item->Name();
+        for (const XmlNode* item = firstChildElement(element); item; item = nextElement(item)) {
+            const std::string itemKind = nameOf(item);
             if (count == 4 || (itemKind != "real" && itemKind != "integer"))
                 throw FileFault("\"" + key + "\" must be an array of four numbers");
             values[count++] = parseNumber(item, key);
@@ -206,20 +240,28 @@ void refuseWhatNoScreenShows(const ParticleConfig& c) {
 }
 
 ParticleConfig parseConfig(const std::string& text) {
-    tinyxml2::XMLDocument document;
-    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
-        throw FileFault("not well-formed XML (line " + std::to_string(document.ErrorLineNum()) + ")");
-    const tinyxml2::XMLElement* plist = document.RootElement();
-    const tinyxml2::XMLElement* dict = nullptr;
-    if (plist && std::string(plist->Name()) == "plist") dict = plist->FirstChildElement("dict");
+    // rapidxml reads up to a terminating zero, in place; its document is large for a stack.
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    auto document = std::make_unique<rapidxml::xml_document<>>();
+    try {
+        document->parse<rapidxml::parse_validate_closing_tags>(buffer.data());
+    } catch (const rapidxml::parse_error& error) {
+        const char* start = buffer.data();
+        const char* where = error.where<char>() ? error.where<char>() : start;
+        throw FileFault("not well-formed XML (line " + std::to_string(1 + std::count(start, where, '\n')) +
+                        ")");
+    }
+    const XmlNode* plist = elementFrom(document->first_node());
+    const XmlNode* dict = nullptr;
+    if (plist && nameOf(plist) == "plist") dict = firstChildElementNamed(plist, "dict");
     if (!dict) throw FileFault("no top-level <dict>");
 
     std::map<std::string, PlistValue> values;
-    for (auto* element = dict->FirstChildElement(); element; element = element->NextSiblingElement()) {
-        if (std::string(element->Name()) != "key")
-            throw FileFault(std::string("<") + element->Name() + "> where a <key> was expected");
-        std::string key = element->GetText() ? element->GetText() : "";
-        const tinyxml2::XMLElement* value = element->NextSiblingElement();
+    for (const XmlNode* element = firstChildElement(dict); element; element = nextElement(element)) {
+        if (nameOf(element) != "key") throw FileFault("<" + nameOf(element) + "> where a <key> was expected");
+        std::string key = textOf(element).value_or("");
+        const XmlNode* value = nextElement(element);
         if (!value) throw FileFault("\"" + key + "\" has no value");
         values[key] = parseValue(value, key);
         element = value;
