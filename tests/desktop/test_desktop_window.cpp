@@ -171,7 +171,16 @@ protected:
         ASSERT_GT(pid_, 0);
         std::string found =
             xdotool("search --sync --onlyvisible --pid " + std::to_string(pid_) + " --name Pawvella");
-        window_ = found.substr(0, found.find('\n'));
+        // xdotool may print a warning about a window it looked at on the way (a busy X server
+        // answers late): the id is the line made of digits alone.
+        window_.clear();
+        std::istringstream lines(found);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
+                window_ = line;
+                break;
+            }
+        }
         ASSERT_FALSE(window_.empty()) << output();
         if (verbose) {
             ASSERT_TRUE(waitForTitle(1)) << "the title shows\n" << output();
