@@ -41,14 +41,9 @@ bool LanguageSelection::init() {
     // The dimmed background takes every touch that no button takes, so the screen below rests.
     backgroundItem = addItem("PopUp_Bg.png", kBackgroundTag, 0, &backgroundMenu);
     backgroundItem->setOpacity(kBackgroundOpacity);
-    // Stretched over the whole window. The dimming picture is drawn for the portrait canvas, so
-    // on a landscape window the popup's own scales would leave the sides of the screen below
-    // uncovered and touchable.
-    const eng::Size dimming = backgroundItem->getContentSize();
-    if (dimming.width > 0 && dimming.height > 0)
-        backgroundItem->setScale(windowSize.width / dimming.width, windowSize.height / dimming.height);
-    else
-        backgroundItem->setScale(popupScaleX, popupScaleY);
+    // The dimming picture is square, so at the popup's scales it covers the whole window on both
+    // canvases and nothing of the screen below is left uncovered and touchable.
+    backgroundItem->setScale(popupScaleX, popupScaleY);
     backgroundItem->setPosition(centre);
     if (isLandscape) {
         eng::Sprite* second = eng::Sprite::create("PopUp_Bg.png");

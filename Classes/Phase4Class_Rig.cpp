@@ -102,10 +102,9 @@ void Phase4Class::Character_Create(float x, float y, int /*mode*/) {
     leftEyeball = addRigPart(faceLayer, "dressup_char1_eyeball_L.png", 4, {418, 548});
     rightEyeball = addRigPart(faceLayer, "dressup_char1_eyeball_R.png", 4, {511, 547});
     mouthSprite = addRigPart(faceLayer, kHappyMouth, 8, {467, 492});
-    // The necklace the kitten wears when no other one has been chosen. A chosen one replaces it
-    // here just as it does when it is put on, so the kitten never wears two at once.
+    // The kitten's own collar, shown whenever she is built; a necklace she wears lies under it and
+    // its picture carries the same collar, so the two together look like the necklace alone.
     defaultBeltSprite = addRigPart(bodyLayer, "char_Belt_Screen8.png", 3, {482, 449});
-    defaultBeltSprite->setVisible(!g.BeltMaintain);
     leftEyebrow = addRigPart(faceLayer, "dressup_char1_eyebrow_R_1.png", 6, {421, 599});
     rightEyebrow = addRigPart(faceLayer, "dressup_char1_eyebrow_R_1 copy.png", 6, {507, 599});
     eyeTopSprite = addRigPart(faceLayer, "dressup_face_eye_top.png", 7, {469, 494});

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -197,8 +198,11 @@ TEST(AssetPack, PicturesThatReplaceEachOtherShareOneSize) {
             EXPECT_EQ(sizeOf(name), first) << name << " vs " << group.front();
     }
     for (const char* screen : {"Splash_ipad_Potrait@Normal.png", "bg_mainscreen.png", "bg_levelScreen.png",
-                               "Comm_Bg_bg.png", "Phase4_bg.png", "CommonPopupScreen.png", "PopUp_Bg.png"})
+                               "Comm_Bg_bg.png", "Phase4_bg.png", "CommonPopupScreen.png"})
         EXPECT_EQ(sizeOf(screen), std::make_pair(768u, 1024u)) << screen;
+    // The language popup scales its dimming by its own scales, from the portrait canvas or the
+    // landscape one: square and as large as either side, it covers the window on both.
+    EXPECT_EQ(sizeOf("PopUp_Bg.png"), std::make_pair(1024u, 1024u));
 }
 
 TEST(AssetPack, KittenSkeletonResolvesAndHasEveryAnimationTheScreensPlay) {
@@ -547,6 +551,299 @@ TEST(ToolPictures, TheCuttersJawsAndTheBrushTipAreDrawnOnTheirProbes) {
                 if (tool.alphaAt(at.x + dx, at.y + dy) >= 128) ++drawn;
         EXPECT_GE(drawn * 4, all) << "a quarter of the probe or more lies on the drawing, around (" << at.x
                                   << ", " << at.y << "): " << drawn << " of " << all;
+    }
+}
+
+TEST(ToolPictures, TheShowersWaterFallsClearOfItsHandle) {
+    // The shower hangs from the finger by its anchor (0.62, 0.8); the game keeps its stream 120
+    // right of and 155 above the finger (at the canvas's own size). Each drop is born on a circle
+    // around the stream's centre, through the head, and flies outwards while it turns; once it
+    // has left the head it must not pass over any drawn part of the shower.
+    const Picture shower = loadPicture("Phase_01_shower.png");
+    ASSERT_GT(shower.width, 0);
+    tinyxml2::XMLDocument doc;
+    ASSERT_EQ(doc.LoadFile((resources / "shower_view1_particle.plist").c_str()), tinyxml2::XML_SUCCESS);
+    std::map<std::string, double> stream;
+    const tinyxml2::XMLElement* dict = doc.FirstChildElement("plist")->FirstChildElement("dict");
+    ASSERT_NE(dict, nullptr);
+    for (auto* key = dict->FirstChildElement("key"); key; key = key->NextSiblingElement("key"))
+        if (auto* value = key->NextSiblingElement(); value && std::string(value->Name()) == "real")
+            stream[key->GetText()] = value->DoubleText();
+    const Point finger{shower.width * 0.62, shower.height * 0.8}; // picture coordinates, y up
+    const Point centre{finger.x + 120, finger.y + 155};
+    const double r0 = stream["start_radius"], r1 = stream["end_radius"];
+    int overTheShower = 0;
+    for (double spread : {-1.0, 0.0, 1.0})
+        for (double t = 0; t <= 1.0; t += 0.02) {
+            const double r = r0 + (r1 - r0) * t;
+            if (r < r0 + 60) continue; // still on the head and its neck
+            const double degrees = stream["angle"] + spread * stream["angle_var"] +
+                                   stream["rotate_per_second"] * stream["life"] * t;
+            const double a = degrees * M_PI / 180;
+            if (shower.alphaAt(centre.x + r * std::cos(a), centre.y + r * std::sin(a)) >= 128)
+                ++overTheShower;
+        }
+    EXPECT_EQ(overTheShower, 0) << "drops pass over the shower's handle";
+}
+
+// Nail art lies on the nail inside its outline: where the bare nail shows its dark rim, the art
+// leaves that rim showing, on every shape.
+TEST(NailPictures, NailArtLeavesTheNailsRimShowing) {
+    auto dark = [](const unsigned char* px) { return px[3] >= 250 && std::max({px[0], px[1], px[2]}) < 110; };
+    for (int shape = 1; shape <= 7; ++shape) {
+        const Picture nail = loadPicture("phase2_Nail" + std::to_string(shape) + ".png");
+        ASSERT_GT(nail.width, 0) << shape;
+        for (int art = 1; art <= 10; ++art) {
+            const std::string file =
+                "TextureNail" + std::to_string(art) + "_" + std::to_string(shape) + ".png";
+            const Picture overlay = loadPicture(file);
+            ASSERT_EQ(overlay.width, nail.width) << file;
+            int rim = 0, covered = 0;
+            for (size_t i = 0; i + 3 < nail.rgba.size(); i += 4) {
+                if (!dark(&nail.rgba[i])) continue;
+                ++rim;
+                const unsigned char* drawn = &overlay.rgba[i];
+                if (drawn[3] >= 128 && std::max({drawn[0], drawn[1], drawn[2]}) >= 110) ++covered;
+            }
+            EXPECT_LE(covered * 50, rim) << file << ": " << covered << " of " << rim << " rim pixels covered";
+        }
+    }
+}
+
+// ---- Buttons answer where they are drawn
+//
+// The game decides where a button answers from its pictures' sizes; these checks place the
+// pictures the way the screens do, in a few windows, and look at every drawn pixel (alpha 128 or
+// more) of each button: it must lie where a touch reaches that button. Window pixels, y up.
+
+struct Window {
+    float width, height;
+    float sx() const { return width / 768; }
+    float sy() const { return height / 1024; }
+    float S() const { return (sx() + sy()) / 2; }
+};
+const Window kWindows[] = {{768, 1024}, {652, 870}, {1080, 1920}, {1536, 2048}, {480, 800}};
+
+struct Box {
+    double minX, minY, maxX, maxY;
+    bool contains(Point p) const { return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY; }
+};
+
+// A picture drawn with its centre at `centre`, scaled by (kx, ky).
+struct Placed {
+    const Picture* picture;
+    Point centre;
+    double kx, ky;
+    Box box() const {
+        const double w = picture->width * kx / 2, h = picture->height * ky / 2;
+        return {centre.x - w, centre.y - h, centre.x + w, centre.y + h};
+    }
+    // Calls `visit` with the window point of the middle of every drawn pixel.
+    template <class Visit> void forEachDrawnPixel(Visit visit) const {
+        for (int row = 0; row < picture->height; ++row)
+            for (int col = 0; col < picture->width; ++col)
+                if (picture->rgba[(size_t(row) * size_t(picture->width) + size_t(col)) * 4 + 3] >= 128)
+                    visit(Point{centre.x + (col + 0.5 - picture->width / 2.0) * kx,
+                                centre.y + (picture->height / 2.0 - row - 0.5) * ky});
+    }
+};
+
+// How many drawn pixels of `drawing` lie outside `area`; the first one is described in `where`.
+int drawnOutside(const Placed& drawing, const std::function<bool(Point)>& inside, std::string& where) {
+    int outside = 0;
+    drawing.forEachDrawnPixel([&](Point p) {
+        if (inside(p)) return;
+        if (outside++ == 0) where = "(" + std::to_string(int(p.x)) + ", " + std::to_string(int(p.y)) + ")";
+    });
+    return outside;
+}
+
+TEST(ButtonPictures, PhaseOneToolsAreGrabbedOverTheirWholeFaceAndOnlyThere) {
+    // Phase 1: each button (uniform scale S) rests at its point with its icon 5 pixels right and
+    // down; a touch beginning in the tool's box ("hidden box.png" scaled 5 sx by 5 sy around the
+    // box point) grabs it, and a press inside the button's picture picks it.
+    struct Tool {
+        const char* icon;
+        Point rest, boxAt; // authored
+    };
+    const Tool tools[] = {{"Phase1_PluckerBtn.png", {118, 925}, {118, 930}},
+                          {"Phase1_TubeBtn.png", {118, 747}, {115, 750}},
+                          {"Phase1_ShopBtn.png", {118, 576}, {119, 576}},
+                          {"Phase1_ShowerBtn.png", {118, 399}, {122, 404}},
+                          {"Phase1_SparyBtn.png", {118, 220}, {122, 269}}};
+    const Picture button = loadPicture("Phase1_Button.png"), hidden = loadPicture("hidden box.png");
+    ASSERT_GT(button.width, 0);
+    ASSERT_GT(hidden.width, 0);
+    for (const Window& w : kWindows) {
+        SCOPED_TRACE(std::to_string(int(w.width)) + " x " + std::to_string(int(w.height)));
+        auto grabBox = [&](const Tool& t) {
+            return Placed{&hidden, {t.boxAt.x * w.sx(), t.boxAt.y * w.sy()}, 5.0 * w.sx(), 5.0 * w.sy()}
+                .box();
+        };
+        for (const Tool& tool : tools) {
+            SCOPED_TRACE(tool.icon);
+            const Picture icon = loadPicture(tool.icon);
+            ASSERT_GT(icon.width, 0);
+            const Point rest{tool.rest.x * w.sx(), tool.rest.y * w.sy()};
+            const Placed face{&button, rest, w.S(), w.S()};
+            const Placed drawnIcon{&icon, {rest.x + 5, rest.y - 5}, w.sx(), w.sy()};
+            const Box grab = grabBox(tool), press = face.box();
+            for (const Placed& drawing : {face, drawnIcon}) {
+                std::string where;
+                EXPECT_EQ(drawnOutside(
+                              drawing, [&](Point p) { return grab.contains(p); }, where),
+                          0)
+                    << "drawn but not grabbed, first at " << where;
+                EXPECT_EQ(drawnOutside(
+                              drawing, [&](Point p) { return press.contains(p); }, where),
+                          0)
+                    << "drawn but not picked, first at " << where;
+                for (const Tool& other : tools)
+                    if (&other != &tool) {
+                        const Box theirs = grabBox(other);
+                        EXPECT_EQ(drawnOutside(
+                                      drawing, [&](Point p) { return !theirs.contains(p); }, where),
+                                  0)
+                            << "drawn where " << other.icon << " is grabbed, first at " << where;
+                    }
+            }
+        }
+    }
+}
+
+TEST(ButtonPictures, ToolBarIconsLieOnTheirButtons) {
+    // The tool bars of phases 2 to 4: a press picks the button over its picture; the icon lies
+    // over it, 5 pixels right and down, scaled by sx and sy, and is inert outside the button.
+    struct Bar {
+        const char* button;
+        std::vector<const char*> icons;
+    };
+    const Bar bars[] = {
+        {"Phase1_Button.png",
+         {"Phase2_BtnCutter.png", "Phase2_BtnNail.png", "Phase2_BtnColour-nail.png",
+          "Phase2_BtnPettern-nail.png", "Phase2_BtnHalf-nail-texture.png", "Phase3_Tool1.png",
+          "Phase3_Tool2.png", "Phase3_Tool3.png", "Phase3_Tool4.png"}},
+        {"Phase4_button.png",
+         {"Phase4_BtnDress-up.png", "Phase4_BtnCap.png", "Phase4_BtnGlassess.png", "Phase4_BtnNeckles.png",
+          "Phase4_BtnShoes.png"}},
+    };
+    for (const Window& w : kWindows) {
+        SCOPED_TRACE(std::to_string(int(w.width)) + " x " + std::to_string(int(w.height)));
+        for (const Bar& bar : bars) {
+            const Picture button = loadPicture(bar.button);
+            ASSERT_GT(button.width, 0);
+            const Box press = Placed{&button, {0, 0}, w.S(), w.S()}.box();
+            for (const char* file : bar.icons) {
+                const Picture icon = loadPicture(file);
+                ASSERT_GT(icon.width, 0) << file;
+                std::string where;
+                EXPECT_EQ(drawnOutside(
+                              Placed{&icon, {5, -5}, w.sx(), w.sy()},
+                              [&](Point p) { return press.contains(p); }, where),
+                          0)
+                    << file << " drawn off its button, first at " << where;
+            }
+        }
+    }
+}
+
+TEST(ButtonPictures, TheTitlesButtonsAnswerOverTheirWholeDrawing) {
+    // The title tests a touch 44 window pixels below the finger against each picture's box, in
+    // this order: play, language, title picture. So a picture answers over its box raised by 44
+    // pixels, where no button tested before it takes the touch. Play (pulsing from S up) and the
+    // language button (resting at S) are scaled uniformly, the title picture by sx and sy; the
+    // title picture moves between y 825 and 840.
+    struct Button {
+        const char* file;
+        Point at; // authored
+        bool uniform;
+    };
+    std::vector<std::vector<Button>> titles;
+    for (const char* title :
+         {"English.png", "French.png", "German.png", "Spanish.png", "Russian.png", "Korean.png",
+          "Japanese.png", "Dutch.png", "Arabic.png", "Hindi.png", "Chinese(Simplified).png"})
+        for (float y : {825.0f, 840.0f})
+            titles.push_back(
+                {{"play.png", {415, 543}, true}, {"multy.png", {361, 340}, true}, {title, {371, y}, false}});
+    for (const Window& w : kWindows) {
+        if (w.S() < 0.85f) continue; // smaller than the smallest window the title is laid out for
+        SCOPED_TRACE(std::to_string(int(w.width)) + " x " + std::to_string(int(w.height)));
+        for (const auto& screen : titles) {
+            std::vector<Placed> placed;
+            std::vector<Picture> pictures(screen.size());
+            for (size_t i = 0; i < screen.size(); ++i) {
+                pictures[i] = loadPicture(screen[i].file);
+                ASSERT_GT(pictures[i].width, 0) << screen[i].file;
+                const double kx = screen[i].uniform ? w.S() : w.sx(), ky = screen[i].uniform ? w.S() : w.sy();
+                placed.push_back({&pictures[i], {screen[i].at.x * w.sx(), screen[i].at.y * w.sy()}, kx, ky});
+            }
+            for (size_t i = 0; i < screen.size(); ++i) {
+                auto answers = [&](Point touch) {
+                    const Point probe{touch.x, touch.y - 44};
+                    for (size_t earlier = 0; earlier < i; ++earlier)
+                        if (placed[earlier].box().contains(probe)) return false;
+                    return placed[i].box().contains(probe);
+                };
+                std::string where;
+                EXPECT_EQ(drawnOutside(placed[i], answers, where), 0)
+                    << screen[i].file << " drawn where a touch does not reach it, first at " << where;
+            }
+        }
+    }
+}
+
+TEST(ButtonPictures, TheLevelScreensNumbersLieOnTheirButtons) {
+    // Each number sits at (90, 60) in its button's own coordinates; the button answers over its box.
+    const Picture button = loadPicture("button_levelscreen.png");
+    ASSERT_GT(button.width, 0);
+    const Box press{0, 0, double(button.width), double(button.height)};
+    for (const char* file : {"level1.png", "Level2.png", "level4.png", "Level3.png"}) {
+        const Picture number = loadPicture(file);
+        ASSERT_GT(number.width, 0) << file;
+        std::string where;
+        EXPECT_EQ(drawnOutside(
+                      Placed{&number, {90, 60}, 1, 1}, [&](Point p) { return press.contains(p); }, where),
+                  0)
+            << file << " drawn off its button, first at " << where;
+    }
+}
+
+// The dress-up room shows the kitten's own collar over a necklace she already wears: each
+// necklace picture carries that collar where the room draws it, so the two together look like the
+// necklace alone.
+TEST(KittenPictures, EveryNecklaceCarriesTheCollarDrawnOverIt) {
+    const Picture collar = loadPicture("char_Belt_Screen8.png");
+    ASSERT_GT(collar.width, 0);
+    const Point collarAt{482, 449}, necklaceAt{486, 439}; // authored centres
+    for (int n = 1; n <= 7; ++n) {
+        const std::string file = "char_Belt_Screen" + std::to_string(n) + ".png";
+        const Picture necklace = loadPicture(file);
+        ASSERT_GT(necklace.width, 0) << file;
+        // Collar pixel (col, row) lies over this necklace pixel.
+        const double dx = (collarAt.x - collar.width / 2.0) - (necklaceAt.x - necklace.width / 2.0);
+        const double dy = (necklaceAt.y + necklace.height / 2.0) - (collarAt.y + collar.height / 2.0);
+        int opaque = 0, differing = 0;
+        for (int row = 0; row < collar.height; ++row)
+            for (int col = 0; col < collar.width; ++col) {
+                const unsigned char* c = &collar.rgba[(size_t(row) * size_t(collar.width) + size_t(col)) * 4];
+                if (c[3] < 250) continue;
+                ++opaque;
+                const int x = col + int(dx), y = row + int(dy);
+                if (x < 0 || y < 0 || x >= necklace.width || y >= necklace.height) {
+                    ++differing;
+                    continue;
+                }
+                const unsigned char* m = &necklace.rgba[(size_t(y) * size_t(necklace.width) + size_t(x)) * 4];
+                for (int k = 0; k < 4; ++k)
+                    if (std::abs(int(c[k]) - int(m[k])) > 2) {
+                        ++differing;
+                        break;
+                    }
+            }
+        EXPECT_GT(opaque, 500);
+        // A few edge pixels of the bell blend with what lies under them: no more than one in 200.
+        EXPECT_LE(differing * 200, opaque)
+            << file << ": " << differing << " of " << opaque << " collar pixels differ";
     }
 }
 

@@ -74,7 +74,7 @@ TEST_F(LanguageSelectionTest, PortraitLayout) {
     EXPECT_EQ(pictureOf(popup->frameItem->getNormalImage()), "PopUp_Box1.png");
     EXPECT_EQ(popup->frameMenu->getZOrder(), 2);
     EXPECT_EQ(popup->backgroundItem->getOpacity(), 200);
-    EXPECT_FLOAT_EQ(popup->backgroundItem->getScaleX(), ax); // the picture is the canvas's size
+    EXPECT_FLOAT_EQ(popup->backgroundItem->getScaleX(), ax);
     EXPECT_FLOAT_EQ(popup->backgroundItem->getScaleY(), ay);
     EXPECT_EQ(popup->backgroundItem->getPosition(), Vec2(540, 960));
 
@@ -115,8 +115,10 @@ TEST_F(LanguageSelectionTest, LandscapeLayoutOnALandscapeWindow) {
         EXPECT_FLOAT_EQ(item->getScaleX(), a * 0.5f) << id;
     }
 
-    // The dimmed background covers the whole window, so nothing below reacts, not even at the
-    // sides where a portrait picture would end.
+    // The dimmed background, at the popup's own scales, covers the whole window, so nothing below
+    // reacts, not even at the sides where a picture of the portrait canvas would end.
+    EXPECT_FLOAT_EQ(popup->backgroundItem->getScaleX(), ax);
+    EXPECT_FLOAT_EQ(popup->backgroundItem->getScaleY(), ay);
     const eng::Rect dimmed = popup->backgroundItem->getBoundingBox();
     EXPECT_LE(dimmed.minX(), 0);
     EXPECT_LE(dimmed.minY(), 0);

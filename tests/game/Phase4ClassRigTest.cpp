@@ -212,8 +212,8 @@ TEST_F(Phase4RigTest, WornItemsComeFromTheSharedOutfit) {
         eng::Sprite* sprite = room->*worn.sprite;
         EXPECT_TRUE(sprite->isVisible());
         EXPECT_EQ(pictureOf(sprite), worn.picture);
-        // The kitten's own necklace makes way for a chosen one, never for another item.
-        EXPECT_EQ(room->defaultBeltSprite->isVisible(), worn.worn != &GameState::BeltMaintain);
+        // The kitten's own collar shows whenever she is built, over a necklace she wears too.
+        EXPECT_TRUE(room->defaultBeltSprite->isVisible());
         for (const Case& other : cases)
             if (&other != &worn) {
                 EXPECT_FALSE((room->*other.sprite)->isVisible()) << other.category;

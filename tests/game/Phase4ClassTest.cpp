@@ -349,7 +349,11 @@ TEST_F(Phase4FlowTest, OutfitStaysForTheNextVisit) {
         EXPECT_TRUE(sprite->isVisible()) << category.name;
         EXPECT_EQ(pictureOf(sprite), numbered(category.picture, items[index]));
     }
-    EXPECT_FALSE(again.defaultBeltSprite->isVisible()) << "the chosen necklace is worn alone";
+    // The kitten's own collar is shown again, drawn over the necklace (whose picture carries the
+    // same collar, so she looks as she did).
+    EXPECT_TRUE(again.defaultBeltSprite->isVisible());
+    EXPECT_EQ(again.defaultBeltSprite->getParent(), again.beltSprite->getParent());
+    EXPECT_EQ(again.defaultBeltSprite->getZOrder(), again.beltSprite->getZOrder());
 }
 
 TEST_F(Phase4FlowTest, SoundOffSilencesMusicVoiceAndClicksButNotPraiseOrTheLevelButton) {

@@ -252,7 +252,7 @@ void addInterface(Pack& pack) {
         pack.picture("pawvella-icon-" + std::to_string(size) + ".png", size, size, appIcon);
     for (const auto& row : pack.recipes().table("titles.tsv", 5)) {
         const auto& f = row.fields;
-        pack.picture(f[0], 600, 270, [f](Canvas& c) { titlePicture(c.cr(), f[3], f[4], f[1], f[2]); });
+        pack.picture(f[0], 600, 270 + 52, [f](Canvas& c) { titlePicture(c.cr(), f[3], f[4], f[1], f[2]); });
     }
     for (const auto& row : pack.recipes().table("languages.tsv", 4)) {
         const auto& f = row.fields;
@@ -262,8 +262,22 @@ void addInterface(Pack& pack) {
                      [id, f](Canvas& c) { languageNameButton(c.cr(), id, f[3], f[1], f[2]); });
     }
 
-    pack.picture("play.png", 220, 220, [](Canvas& c) { playButton(c.cr()); });
-    pack.picture("multy.png", 130, 130, [](Canvas& c) { languageButton(c.cr()); });
+    // The title tests a touch 44 window pixels below where the finger is, so its buttons answer
+    // over a box 44 pixels above their picture: each picture keeps its drawing at the top and a
+    // clear band of 52 below it, so the whole drawing answers in windows down to 0.85 of the
+    // canvas (652 x 870). The play button is drawn a little smaller, so that its box, band and
+    // pulse included, does not reach down to the language button even in a landscape window; the
+    // language button is drawn smaller too, as the level screen shows it near its top edge.
+    pack.picture("play.png", 220, 200 + 52, [](Canvas& c) {
+        cairo_translate(c.cr(), 10, 0);
+        cairo_scale(c.cr(), 200 / 220.0, 200 / 220.0);
+        playButton(c.cr());
+    });
+    pack.picture("multy.png", 130, 92 + 52, [](Canvas& c) {
+        cairo_translate(c.cr(), (130 - 92) / 2.0, 0);
+        cairo_scale(c.cr(), 92 / 130.0, 92 / 130.0);
+        languageButton(c.cr());
+    });
     pack.picture("back.png", 110, 110, [](Canvas& c) {
         cairo_t* cr = c.cr();
         roundButton(cr, 110, hex(0xffc27a), hex(0xff8a1f));

@@ -8,6 +8,7 @@
 #include "paw.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace assetgen {
 
@@ -162,9 +163,21 @@ void addItems(Pack& pack) {
         outfitCard(pack, numbered("Shoes_Screen%d.png", n), 170, 130, dressBorder, n, shoesCount,
                    &kitten::shoes);
 
-    // Category icons laid over the tool buttons (110 x 110 on 150 x 150 buttons).
+    // Category icons laid over the tool buttons, drawn for a 110 x 110 square. Phase 4's buttons
+    // have their face in the middle of the picture; on the tool bar of phases 2 and 3 the face
+    // lies higher (see "Phase1_Button.png"), so their icons are drawn smaller, centred 28 above
+    // the middle of a taller picture, on the face.
     auto icon = [&pack](const char* file, Draw draw) {
-        pack.picture(file, 110, 110, [draw = std::move(draw)](Canvas& c) { draw(c.cr()); });
+        if (std::string_view(file).starts_with("Phase4_")) {
+            pack.picture(file, 110, 110, [draw = std::move(draw)](Canvas& c) { draw(c.cr()); });
+            return;
+        }
+        pack.picture(file, 110, 140, [draw = std::move(draw)](Canvas& c) {
+            constexpr double scale = 0.7;
+            cairo_translate(c.cr(), 50 - 55 * scale, 42 - 55 * scale);
+            cairo_scale(c.cr(), scale, scale);
+            draw(c.cr());
+        });
     };
     auto fitted = [](Draw d, bool yUp) {
         return [d = std::move(d), yUp](cairo_t* cr) { drawFitted(cr, d, 10, 10, 90, 90, 3, yUp); };

@@ -14,7 +14,7 @@ const Placement tailPlace{664, 345, 0.9, 0.1, 170, 260};
 const Placement bodyPlace{504, 366, 0.5, 0.5, 300, 240};
 const Placement shoesPlace{487, 298, 0.5, 0.5, 220, 90};
 const Placement dressPlace{484, 407, 0.5, 0.5, 240, 230};
-const Placement beltPlace{486, 439, 0.5, 0.5, 190, 110};
+const Placement beltPlace{486, 439, 0.5, 0.5, 190, 150};
 const Placement defaultBeltPlace{482, 449, 0.5, 0.5, 170, 96};
 const Placement earLeftPlace{405, 568, 0.7, 0.2, 120, 150};
 const Placement earRightPlace{511, 584, 0.3, 0.3, 130, 150};

@@ -357,10 +357,22 @@ void addKitten(Pack& pack) {
     for (int n = 1; n <= glassesCount; ++n)
         rigPicture(pack, numbered("char_Glass_Screen%d.png", n), glassesPlace,
                    [n](cairo_t* cr) { glasses(cr, n); });
-    for (int n = 1; n <= necklaceCount; ++n)
+    // The dress-up room shows the kitten's own collar whenever it builds the kitten, drawn over a
+    // necklace she already wears. So each necklace hangs a little lower, below the collar, and
+    // carries that same collar in its own picture, on top: she looks the same whether the room
+    // shows her collar over it or not.
+    for (int n = 1; n <= necklaceCount; ++n) {
+        const bool wearable = n < defaultNecklace;
         rigPicture(pack, numbered("char_Belt_Screen%d.png", n),
-                   n == defaultNecklace ? defaultBeltPlace : beltPlace,
-                   [n](cairo_t* cr) { necklace(cr, n); });
+                   n == defaultNecklace ? defaultBeltPlace : beltPlace, [n, wearable](cairo_t* cr) {
+                       if (!wearable) return necklace(cr, n);
+                       cairo_save(cr);
+                       cairo_translate(cr, 0, -24);
+                       necklace(cr, n);
+                       cairo_restore(cr);
+                       necklace(cr, defaultNecklace);
+                   });
+    }
     for (int n = 1; n <= shoesCount; ++n)
         rigPicture(pack, numbered("char_Shoes_Screen%d.png", n), shoesPlace,
                    [n](cairo_t* cr) { shoes(cr, n); });

@@ -374,10 +374,13 @@ void nailArtOverlay(cairo_t* cr, int art, int shape) {
         Motif::Flower,   Motif::Heart, Motif::Star, Motif::Butterfly,  Motif::Rainbow,
         Motif::Cherries, Motif::Paw,   Motif::Moon, Motif::Strawberry, Motif::Bow};
     if (art < 1 || art > nailArtCount) return;
+    // Almond and stiletto nails narrow early: their motif is smaller and sits higher, where the
+    // plate is still wide enough to hold it.
+    const bool pointed = shape == 4 || shape == 5;
     cairo_save(cr);
     nailPath(cr, shape);
     cairo_clip(cr);
-    drawMotif(cr, motifs[art - 1], 32, 60, 46);
+    drawMotif(cr, motifs[art - 1], 32, pointed ? 52 : 60, pointed ? 34 : 46);
     // A few sparkles around the motif make it read as nail art rather than a sticker.
     Rng rng(static_cast<std::uint32_t>(art));
     for (int i = 0; i < 3; ++i) {
@@ -386,6 +389,9 @@ void nailArtOverlay(cairo_t* cr, int art, int shape) {
         cairo_new_path(cr);
     }
     cairo_restore(cr);
+    // The nail's own outline again, over the art: what reaches the rim ends at the rim's middle,
+    // and the stroke hides that, so nothing seems to spill over the edge.
+    nailOutline(cr, shape);
 }
 
 void nailTattoo(cairo_t* cr, int n, double cx, double cy, double size) {
@@ -524,14 +530,16 @@ void drawLeg(cairo_t* cr) {
         cairo_curve_to(cr, 624, y - 6, 604, y - 14, 594, y - 26);
         strokeRound(cr, withAlpha(pal::furDark, 0.7), 10);
     }
-    cairo_restore(cr);
-    // Creases between the toes.
-    const double creases[3][4] = {{388, 392, 394, 424}, {488, 336, 488, 372}, {584, 384, 580, 414}};
+    // Creases between the toes, each running from the notch between two toes up into the paw,
+    // and kept inside the paw: from the outer notches a crease would otherwise cross the gap
+    // below and show as a loose grey stroke beside the toe.
+    const double creases[3][4] = {{391, 413, 398, 443}, {488, 336, 488, 372}, {573, 404, 566, 434}};
     for (const auto& c : creases) {
         cairo_move_to(cr, c[0], c[1]);
         cairo_line_to(cr, c[2], c[3]);
         strokeRound(cr, withAlpha(pal::ink, 0.6), 4);
     }
+    cairo_restore(cr);
     // A soft highlight along the leg.
     pathEllipse(cr, 420, 900, 16, 120);
     fillSolid(cr, withAlpha(pal::white, 0.18));

@@ -496,7 +496,9 @@ void addScenes(Pack& pack) {
     pack.picture("phase4_light2.png", 84, 210,
                  [](Canvas& c) { pendantLamp(c.cr(), 84, 150, 196, hex(0xffc233)); });
     pack.picture("CommonPopupScreen.png", W, H, [](Canvas& c) { chooserBoard(c.cr()); });
-    pack.picture("PopUp_Bg.png", W, H, [](Canvas& c) { dimBackdrop(c.cr(), 0.75); });
+    // Square, so scaled by the language popup's own scales it covers the whole window on the
+    // portrait canvas (768 x 1024) and on the landscape one (1024 x 768) alike.
+    pack.picture("PopUp_Bg.png", 1024, 1024, [](Canvas& c) { dimBackdrop(c.cr(), 0.75); });
     pack.picture("PopUp_Box1.png", 640, 800, [](Canvas& c) {
         cairo_translate(c.cr(), -64, -112);
         languageBoard(c.cr());

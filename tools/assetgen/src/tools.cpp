@@ -372,27 +372,42 @@ void addTools(Pack& pack) {
         fillSolid(c.cr(), withAlpha(pal::rose, 0.5));
         cairo_new_path(c.cr());
     });
-    pack.picture("hidden box.png", 18, 18, [](Canvas& c) {
-        cairo_rectangle(c.cr(), 0, 0, 18, 18);
+    // Phase 1 scales this box by 5 for the box that grabs each tool from its button, and by 20
+    // across and 48 up for the paw's working area. 28 x 35 makes each grabbing box cover the
+    // whole drawn face of its tool button (also the spray's, whose box sits 49 units above the
+    // button's centre) while reaching no other button's face.
+    pack.picture("hidden box.png", 28, 35, [](Canvas& c) {
+        cairo_rectangle(c.cr(), 0, 0, 28, 35);
         fillSolid(c.cr(), withAlpha(pal::sky, 0.35));
         cairo_new_path(c.cr());
     });
 
-    // Tool buttons: a coloured ring around a white face, so every tool icon reads on it.
-    auto toolButton = [](cairo_t* cr, Rgba top, Rgba bottom) {
-        roundButton(cr, 150, top, bottom);
-        pathCircle(cr, 75, 73, 54);
+    // Tool buttons: a coloured ring around a white face, so every tool icon reads on it; `size`
+    // is the ring's diameter, drawn with its top-left corner at (x, y).
+    auto toolButton = [](cairo_t* cr, double x, double y, double size, Rgba top, Rgba bottom) {
+        const double k = size / 150;
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        roundButton(cr, size, top, bottom);
+        pathCircle(cr, 75 * k, 73 * k, 54 * k);
         fillVertical(cr, pal::white, hex(0xf3f7ff));
         strokeRound(cr, withAlpha(pal::ink, 0.35), 3);
-        gloss(cr, 56, 40, 50, 16, 0.5);
+        gloss(cr, 56 * k, 40 * k, 50 * k, 16 * k, 0.5);
+        cairo_restore(cr);
     };
-    pack.picture("Phase1_Button.png", 150, 150,
-                 [toolButton](Canvas& c) { toolButton(c.cr(), hex(0xa8e6ff), hex(0x4fb3f0)); });
+    // The tool bars of phases 1 to 3. Their face is 110 across and lies 23 above the middle of the
+    // picture: phase 1 grabs a tool from a box around a point that is, for the spray, 49 above the
+    // button's middle, and the face must lie inside every tool's box (see "hidden box.png").
+    pack.picture("Phase1_Button.png", 150, 160, [toolButton](Canvas& c) {
+        toolButton(c.cr(), 75 - 55, 80 - 23 - 55, 110, hex(0xa8e6ff), hex(0x4fb3f0));
+    });
     pack.picture("Phase4_button.png", 150, 150,
-                 [toolButton](Canvas& c) { toolButton(c.cr(), hex(0xffc2e0), hex(0xff7fb8)); });
+                 [toolButton](Canvas& c) { toolButton(c.cr(), 0, 0, 150, hex(0xffc2e0), hex(0xff7fb8)); });
+    // The icons of those tool bars lie at (5, -5) from their button's middle: their drawing is
+    // centred 28 above the middle of the picture, on the button's face, and stays within it.
     auto icon = [&pack](const char* file, std::function<void(cairo_t*)> draw) {
-        pack.picture(file, 110, 110,
-                     [draw = std::move(draw)](Canvas& c) { drawFitted(c.cr(), draw, 8, 8, 94, 94); });
+        pack.picture(file, 110, 140,
+                     [draw = std::move(draw)](Canvas& c) { drawFitted(c.cr(), draw, 12, 4, 76, 76); });
     };
     icon("Phase1_PluckerBtn.png", [](cairo_t* cr) { plucker(cr, false); });
     icon("Phase1_TubeBtn.png", [](cairo_t* cr) { tube(cr); });
