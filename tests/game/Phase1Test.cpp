@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -564,6 +566,31 @@ TEST_F(Phase1Test, PhaseOneAlwaysShowsTheInjuredPawWithPlainNails) {
     }
     EXPECT_FALSE(phase->pawView->legTattoo->isVisible());
     EXPECT_FALSE(phase->pawView->anklet->isVisible());
+}
+
+// A press anywhere on a tool button's drawn face picks that tool and grabs it: the face is the
+// 110-unit disc drawn 23 units above the button's middle (the asset pack's tool button).
+TEST_F(Phase1Test, EachToolIsGrabbedFromAnywhereOnItsDrawnFace) {
+    enterPhaseOne();
+    const float S = (kSx + kSy) / 2;
+    const Vec2 away = scaled({700, 150});
+    for (int tool = Phase1Class::kPlucker; tool <= Phase1Class::kSpray; ++tool) {
+        const Vec2 face = phase->toolMenus[tool]->getPosition() + Vec2(0, 23 * S);
+        for (int k = 0; k < 8; ++k) {
+            SCOPED_TRACE("tool " + std::to_string(tool) + ", direction " + std::to_string(k * 45));
+            const float a = float(k) * std::numbers::pi_v<float> / 4;
+            const Vec2 press = face + Vec2(std::cos(a), std::sin(a)) * (50 * S);
+            harness().touchDown(0, press);
+            harness().touchMove(0, away);
+            EXPECT_EQ(phase->selectedTool, tool);
+            EXPECT_EQ(phase->activeTool, tool);
+            EXPECT_EQ(phase->toolSprites[tool]->getPosition(),
+                      tool == Phase1Class::kShower ? away : away + Vec2(0, 100 * kSy))
+                << "the tool follows the finger";
+            harness().touchUp(0, away);
+            harness().advance(0.5);
+        }
+    }
 }
 
 TEST_F(Phase1Test, SecondFingerCannotGrabAToolWhileTheFirstDrags) {

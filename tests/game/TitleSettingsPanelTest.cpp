@@ -414,12 +414,14 @@ TEST_F(TitleSettingsPanelTest, EndedWhileWritingThePictureIsWholeAndTheHostIsNot
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     EXPECT_TRUE(readPng(sharedPicture(), width, height, rgba));
-    // The ended game's follow-up is gone with it: the next start of the game in this process
-    // neither asks its host to share that picture nor reports anything about it.
+    // The ended game's follow-up is gone with it: when the next start of the game in this
+    // process shares a picture of its own, its host is asked once, not once more for the old one.
     harness().relaunch();
-    harness().advance(1.0);
-    EXPECT_EQ(shareCalls(), 0) << "the ended game's share reached the next one";
-    EXPECT_FALSE(harness().logged("Image_Save.png"));
+    startTitle();
+    openPanel();
+    tapItem(title->shareItem);
+    finishWriting();
+    EXPECT_EQ(shareCalls(), 1) << "the ended game's share reached the next one";
 }
 
 } // namespace
