@@ -18,15 +18,19 @@ DesktopControls::DesktopControls(int surfaceWide, int surfaceHigh, eng::SdlAudio
 
 void DesktopControls::askToQuit() {
     quitHeldSeconds_ = 0;
+    hintLeftSeconds_ = 0;
     quitAsked_ = true;
     notices_.showQuitProgress(0);
 }
 
 void DesktopControls::step(double seconds, bool backKeyHeld) {
+    if (!quitAsked_ && hintLeftSeconds_ > 0 && (hintLeftSeconds_ -= seconds) <= 0)
+        notices_.showQuitProgress(-1);
     if (quitAsked_) {
         if (!backKeyHeld) {
             quitAsked_ = false;
-            notices_.showQuitProgress(-1);
+            hintLeftSeconds_ = kQuitHintSeconds;
+            notices_.showQuitProgress(0);
         } else {
             quitHeldSeconds_ += seconds;
             notices_.showQuitProgress(quitHeldSeconds_ / kQuitHoldSeconds);
@@ -51,7 +55,7 @@ void DesktopControls::tellWhereCopied(const std::string& copy, const char* home)
     std::string shown = copy;
     if (home && *home && shown.rfind(std::string(home) + "/", 0) == 0)
         shown = "~" + shown.substr(std::strlen(home));
-    notices_.showNote("Picture saved: " + shown);
+    notices_.showPictureSaved(shown);
 }
 
 } // namespace desktop

@@ -24,8 +24,12 @@ public:
     // `audio` (owned by the engine's audio engine), starting at `volumePercent`.
     DesktopControls(int surfaceWide, int surfaceHigh, eng::SdlAudioBackend* audio, int volumePercent);
 
+    // After a quick press of the back key on the title, the hint stays this long, so a parent
+    // learns how to quit while a child's tap quits nothing.
+    static constexpr double kQuitHintSeconds = 2.0;
+
     // The title's back key asks the host to close: it closes only once the key has been held for
-    // a while. A press already let go (a child's tap) shows the question for no more than a frame.
+    // a while. A press let go sooner leaves the hint (empty again) up for kQuitHintSeconds.
     void askToQuit();
     // Advances the quit confirmation and the notices by a frame of `seconds`; `backKeyHeld` is
     // whether the back key is down now.
@@ -41,6 +45,10 @@ public:
     // Tells where a shared picture was copied, with the home folder shown as "~".
     void tellWhereCopied(const std::string& copy, const char* home);
 
+    // The game's language number, as the game tells the host: the notices follow it.
+    void setLanguage(int languageId) { notices_.setLanguage(languageId); }
+    const DesktopNotices& notices() const { return notices_; }
+
 private:
     DesktopNotices notices_;
     eng::SdlAudioBackend* audio_;
@@ -48,6 +56,7 @@ private:
     bool quitAsked_ = false;
     bool quitConfirmed_ = false;
     double quitHeldSeconds_ = 0;
+    double hintLeftSeconds_ = 0;
 };
 
 } // namespace desktop

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -18,9 +19,11 @@ constexpr const char* kTag = "desktop";
 
 DesktopHostBridge::DesktopHostBridge(SDL_Window* window, std::function<void()> onBackKeyOnTitle,
                                      std::string picturesFolder,
-                                     std::function<void(const std::string&)> onPictureCopied)
+                                     std::function<void(const std::string&)> onPictureCopied,
+                                     std::function<void(int)> onLanguage)
     : window_(window), onBackKeyOnTitle_(std::move(onBackKeyOnTitle)),
-      picturesFolder_(std::move(picturesFolder)), onPictureCopied_(std::move(onPictureCopied)) {}
+      picturesFolder_(std::move(picturesFolder)), onPictureCopied_(std::move(onPictureCopied)),
+      onLanguage_(std::move(onLanguage)) {}
 
 void DesktopHostBridge::setTrackerWithTrackingId(const std::string& trackingId) {
     eng::logf(eng::LogLevel::Debug, kTag, "analytics: tracker \"%s\" (not sent from a desktop)",
@@ -46,6 +49,15 @@ void DesktopHostBridge::showHomeScreenPopup(bool onMainScreen) {
 
 void DesktopHostBridge::languageCodeIs(const std::string& decimalId) {
     eng::logf(eng::LogLevel::Info, kTag, "game language id %s", decimalId.c_str());
+    int id = -1;
+    const char* end = decimalId.data() + decimalId.size();
+    auto [at, ec] = std::from_chars(decimalId.data(), end, id);
+    if (ec != std::errc() || at != end || id < 0) {
+        eng::logf(eng::LogLevel::Warning, kTag,
+                  "game language id \"%s\" is no number; the notices stay as they are", decimalId.c_str());
+        return;
+    }
+    if (onLanguage_) onLanguage_(id);
 }
 
 void DesktopHostBridge::showFullScreenAd() {

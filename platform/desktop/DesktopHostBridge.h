@@ -18,9 +18,11 @@ public:
     // `window` parents the message boxes (null: no display, they are logged). `onBackKeyOnTitle`
     // is what the back key on the title screen does (the host asks before it closes). A shared
     // picture is copied into `picturesFolder` (none when empty) and `onPictureCopied` hears where.
+    // `onLanguage` hears the game's language number whenever the game tells it.
     DesktopHostBridge(SDL_Window* window, std::function<void()> onBackKeyOnTitle,
                       std::string picturesFolder = {},
-                      std::function<void(const std::string&)> onPictureCopied = {});
+                      std::function<void(const std::string&)> onPictureCopied = {},
+                      std::function<void(int)> onLanguage = {});
 
     void setTrackerWithTrackingId(const std::string& trackingId) override;
     void sendScreen(const std::string& screenName) override;
@@ -47,6 +49,7 @@ private:
     std::function<void()> onBackKeyOnTitle_;
     std::string picturesFolder_;
     std::function<void(const std::string&)> onPictureCopied_;
+    std::function<void(int)> onLanguage_;
     std::string lastSharedPath_, lastCopiedPath_;
 };
 

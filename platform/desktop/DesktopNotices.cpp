@@ -1,4 +1,5 @@
 #include "DesktopNotices.h"
+#include "DesktopWords.h"
 
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -17,7 +18,6 @@ namespace desktop {
 
 namespace {
 
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf";
 constexpr eng::Color3B kPanel{74, 52, 96};
 constexpr eng::Color3B kFill{255, 182, 214};
 constexpr eng::Color3B kTrack{120, 98, 140};
@@ -36,7 +36,10 @@ eng::LayerColor* box(eng::Node* parent, eng::Color3B colour, uint8_t opacity, fl
 // loading them costs every start a few milliseconds before the first frame.
 struct TextLibrary {
     decltype(&TTF_Init) init = nullptr;
-    decltype(&TTF_OpenFont) openFont = nullptr;
+    decltype(&TTF_OpenFontIndex) openFont = nullptr;
+    decltype(&TTF_SetFontScriptName) setScript = nullptr;
+    decltype(&TTF_SetFontDirection) setDirection = nullptr;
+    decltype(&TTF_GlyphIsProvided32) hasGlyph = nullptr;
     decltype(&TTF_RenderUTF8_Blended) renderBlended = nullptr;
 
     static const TextLibrary* get() {
@@ -54,10 +57,17 @@ private:
         }
         library.init = reinterpret_cast<decltype(&TTF_Init)>(SDL_LoadFunction(object, "TTF_Init"));
         library.openFont =
-            reinterpret_cast<decltype(&TTF_OpenFont)>(SDL_LoadFunction(object, "TTF_OpenFont"));
+            reinterpret_cast<decltype(&TTF_OpenFontIndex)>(SDL_LoadFunction(object, "TTF_OpenFontIndex"));
+        library.setScript = reinterpret_cast<decltype(&TTF_SetFontScriptName)>(
+            SDL_LoadFunction(object, "TTF_SetFontScriptName"));
+        library.setDirection = reinterpret_cast<decltype(&TTF_SetFontDirection)>(
+            SDL_LoadFunction(object, "TTF_SetFontDirection"));
+        library.hasGlyph = reinterpret_cast<decltype(&TTF_GlyphIsProvided32)>(
+            SDL_LoadFunction(object, "TTF_GlyphIsProvided32"));
         library.renderBlended = reinterpret_cast<decltype(&TTF_RenderUTF8_Blended)>(
             SDL_LoadFunction(object, "TTF_RenderUTF8_Blended"));
-        if (!library.init || !library.openFont || !library.renderBlended || library.init() != 0) {
+        if (!library.init || !library.openFont || !library.setScript || !library.setDirection ||
+            !library.hasGlyph || !library.renderBlended || library.init() != 0) {
             eng::logf(eng::LogLevel::Warning, "desktop", "notices without words: %s", SDL_GetError());
             SDL_UnloadObject(object);
             return nullptr;
@@ -66,30 +76,109 @@ private:
     }
 };
 
-// Each size of the font is opened once for the process, on first use, and stays open: the list
-// is never destroyed, so the fonts are still held, not lost, when the process ends.
-TTF_Font* font(int pointSize) {
-    static auto& fonts = *new std::vector<std::pair<int, TTF_Font*>>;
-    static bool failed = false;
-    for (auto& [size, opened] : fonts)
-        if (size == pointSize) return opened;
-    const TextLibrary* text = failed ? nullptr : TextLibrary::get();
-    if (!text) {
-        failed = true;
-        return nullptr;
+// Each font, shaping and size is opened once for the process, on first use, and stays open: the
+// list is never destroyed, so the fonts are still held, not lost, when the process ends. Null
+// (logged once for each font) when the font cannot be opened.
+TTF_Font* font(const Writing& writing, int pointSize) {
+    struct Opened {
+        const Writing* writing;
+        int pointSize;
+        TTF_Font* font;
+    };
+    static auto& fonts = *new std::vector<Opened>;
+    for (const Opened& opened : fonts)
+        if (opened.writing == &writing && opened.pointSize == pointSize) return opened.font;
+    const TextLibrary* text = TextLibrary::get();
+    if (!text) return nullptr;
+    TTF_Font* opened = text->openFont(writing.fontFile, pointSize, writing.faceIndex);
+    if (opened) {
+        // Arabic joins its letters and runs right to left, Devanagari stacks its marks: the
+        // shaping needs to know which script it is shaping.
+        text->setScript(opened, writing.script);
+        text->setDirection(opened, writing.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    } else {
+        static auto& reported = *new std::vector<const char*>;
+        if (std::find(reported.begin(), reported.end(), writing.fontFile) == reported.end()) {
+            reported.push_back(writing.fontFile);
+            // SDL_ttf reports through SDL's own error.
+            eng::logf(eng::LogLevel::Warning, "desktop", "cannot open the font %s: %s", writing.fontFile,
+                      SDL_GetError());
+        }
     }
-    TTF_Font* opened = text->openFont(kFontFile, pointSize);
-    if (!opened) {
-        failed = true;
-        // SDL_ttf reports through SDL's own error.
-        eng::logf(eng::LogLevel::Warning, "desktop", "notices without words: %s", SDL_GetError());
-        return nullptr;
-    }
-    fonts.emplace_back(pointSize, opened);
+    fonts.push_back({&writing, pointSize, opened});
     return opened;
 }
 
+// The code points of UTF-8 `text` (a damaged sequence counts as U+FFFD).
+std::vector<uint32_t> codePoints(const std::string& text) {
+    std::vector<uint32_t> points;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80         ? 1
+                           : (lead >> 5) == 6  ? 2
+                           : (lead >> 4) == 14 ? 3
+                           : (lead >> 3) == 30 ? 4
+                                               : 0;
+        if (length == 0 || i + size_t(length) > text.size()) {
+            points.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        uint32_t point = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (int k = 1; k < length; ++k)
+            point = (point << 6) | (static_cast<unsigned char>(text[i + size_t(k)]) & 0x3Fu);
+        points.push_back(point);
+        i += size_t(length);
+    }
+    return points;
+}
+
+// `text` drawn in white, as RGBA rows; empty when there is nothing to draw or no font.
+struct Drawn {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+Drawn draw(const std::string& text, const Writing& writing, int pointSize) {
+    Drawn drawn;
+    TTF_Font* f = text.empty() ? nullptr : font(writing, pointSize);
+    if (!f) return drawn;
+    SDL_Surface* rendered = TextLibrary::get()->renderBlended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!rendered) return drawn;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (!rgba) return drawn;
+    drawn.width = rgba->w;
+    drawn.height = rgba->h;
+    drawn.rgba.resize(size_t(rgba->w) * size_t(rgba->h) * 4);
+    for (int y = 0; y < rgba->h; ++y)
+        std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
+                    size_t(rgba->w) * 4, drawn.rgba.begin() + ptrdiff_t(size_t(y) * size_t(rgba->w) * 4));
+    SDL_FreeSurface(rgba);
+    return drawn;
+}
+
 } // namespace
+
+std::string DesktopNotices::lettersWithoutGlyphs(const Words& words, int languageId) {
+    std::string missing;
+    auto check = [&](const std::string& text, const Writing& writing) {
+        if (text.empty()) return;
+        TTF_Font* f = font(writing, 24);
+        if (!f) {
+            missing += text;
+            return;
+        }
+        const std::vector<uint32_t> points = codePoints(text);
+        for (size_t i = 0; i < points.size(); ++i)
+            if (!TextLibrary::get()->hasGlyph(f, points[i]))
+                missing += "U+" + std::to_string(points[i]) + " ";
+    };
+    check(words.before, writingFor(languageId));
+    check(words.value, latinWriting());
+    check(words.after, writingFor(languageId));
+    return missing;
+}
 
 DesktopNotices::DesktopNotices(int width, int height) : width_(width), height_(height) {
     root_ = eng::Node::create();
@@ -103,7 +192,7 @@ DesktopNotices::DesktopNotices(int width, int height) : width_(width), height_(h
     barWidth_ = panelW - 40 * unit;
     box(quit_, kTrack, 255, panelX + 20 * unit, panelY + 24 * unit, barWidth_, 26 * unit);
     quitFill_ = box(quit_, kFill, 255, panelX + 20 * unit, panelY + 24 * unit, 0, 26 * unit);
-    setText(quit_, quitText_, "Keep holding to quit", int(30 * unit), panelY + panelH - 50 * unit);
+    quitTextY_ = panelY + panelH - 50 * unit;
     quit_->setVisible(false);
     root_->addChild(quit_);
 
@@ -129,30 +218,43 @@ DesktopNotices::~DesktopNotices() {
     if (eng::Director::instance().overlay() == root_) eng::Director::instance().setOverlay(nullptr);
 }
 
-eng::Sprite* DesktopNotices::textSprite(const std::string& text, int pointSize) {
-    TTF_Font* f = font(std::max(pointSize, 8));
-    if (!f) return nullptr;
-    SDL_Surface* rendered = TextLibrary::get()->renderBlended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!rendered) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(rendered);
-    if (!rgba) return nullptr;
-    std::vector<uint8_t> pixels(size_t(rgba->w) * size_t(rgba->h) * 4);
-    for (int y = 0; y < rgba->h; ++y)
-        std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
-                    size_t(rgba->w) * 4, pixels.begin() + ptrdiff_t(size_t(y) * size_t(rgba->w) * 4));
-    eng::Texture2D* texture = eng::Texture2D::createWithPixels(rgba->w, rgba->h, std::move(pixels));
-    SDL_FreeSurface(rgba);
+eng::Sprite* DesktopNotices::wordsSprite(const Words& words, int pointSize) const {
+    pointSize = std::max(pointSize, 8);
+    const Writing& writing = writingFor(languageId_);
+    // The words in the language's own letters, the value (a path, a number) in Latin ones; side by
+    // side in the order they are read, which for Arabic is from the right.
+    std::vector<Drawn> pieces;
+    pieces.push_back(draw(words.before, writing, pointSize));
+    pieces.push_back(draw(words.value, latinWriting(), pointSize));
+    pieces.push_back(draw(words.after, writing, pointSize));
+    if (writing.rightToLeft) std::reverse(pieces.begin(), pieces.end());
+    int width = 0, height = 0;
+    for (const Drawn& piece : pieces) {
+        width += piece.width;
+        height = std::max(height, piece.height);
+    }
+    if (width == 0 || height == 0) return nullptr;
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
+    int x = 0;
+    for (const Drawn& piece : pieces) {
+        const int top = (height - piece.height) / 2;
+        for (int y = 0; y < piece.height; ++y)
+            std::copy_n(piece.rgba.begin() + ptrdiff_t(size_t(y) * size_t(piece.width) * 4),
+                        size_t(piece.width) * 4,
+                        pixels.begin() + ptrdiff_t((size_t(y + top) * size_t(width) + size_t(x)) * 4));
+        x += piece.width;
+    }
+    eng::Texture2D* texture = eng::Texture2D::createWithPixels(width, height, std::move(pixels));
     return texture ? eng::Sprite::createWithTexture(texture) : nullptr;
 }
 
-void DesktopNotices::setText(eng::Node* parent, eng::Sprite*& sprite, const std::string& text, int pointSize,
+void DesktopNotices::setText(eng::Node* parent, eng::Sprite*& sprite, const Words& words, int pointSize,
                              float y) {
     if (sprite) {
         sprite->removeFromParent();
         sprite = nullptr;
     }
-    sprite = textSprite(text, pointSize);
+    sprite = wordsSprite(words, pointSize);
     if (!sprite) return;
     // Long lines (a folder path) shrink to fit the surface.
     const float widest = float(width_) * 0.94f, wide = sprite->getContentSize().width;
@@ -161,7 +263,21 @@ void DesktopNotices::setText(eng::Node* parent, eng::Sprite*& sprite, const std:
     parent->addChild(sprite);
 }
 
+void DesktopNotices::setLanguage(int languageId) {
+    languageId_ = languageId;
+    if (quit_->isVisible()) setQuitWords();
+}
+
+void DesktopNotices::setQuitWords() {
+    const float unit = std::min(float(width_) / 576.0f, float(height_) / 768.0f);
+    quitWordsLanguage_ = languageId_;
+    quitWords_ = wordsFor(DesktopMessage::KeepHoldingToQuit, languageId_);
+    setText(quit_, quitText_, quitWords_, int(30 * unit), quitTextY_);
+}
+
 void DesktopNotices::showQuitProgress(double fraction) {
+    // The words are set when first shown, so a run that never shows them never loads a font.
+    if (fraction >= 0 && quitWordsLanguage_ != languageId_) setQuitWords();
     quit_->setVisible(fraction >= 0);
     if (fraction >= 0)
         quitFill_->setContentSize(
@@ -173,17 +289,38 @@ void DesktopNotices::showVolume(int percent) {
     volumeFill_->setContentSize(
         {track * float(std::clamp(percent, 0, 100)) / 100.0f, volumeFill_->getContentSize().height});
     const float unit = std::min(float(width_) / 576.0f, float(height_) / 768.0f);
-    setText(volume_, volumeText_, "Volume " + std::to_string(percent) + " %", int(24 * unit),
-            volumeFill_->getPositionY() + 44 * unit);
+    volumeWords_ = wordsFor(DesktopMessage::Volume, languageId_, std::to_string(percent));
+    setText(volume_, volumeText_, volumeWords_, int(24 * unit), volumeFill_->getPositionY() + 44 * unit);
     volume_->setVisible(true);
     volumeLeft_ = kVolumeSeconds;
 }
 
+void DesktopNotices::showPictureSaved(const std::string& shownPath) {
+    showNote(wordsFor(DesktopMessage::PictureSaved, languageId_, shownPath));
+}
+
 void DesktopNotices::showNote(const std::string& text) {
+    showNote(Words{text, {}, {}});
+}
+
+void DesktopNotices::showNote(const Words& words) {
     const float unit = std::min(float(width_) / 576.0f, float(height_) / 768.0f);
-    setText(note_, noteText_, text, int(20 * unit), 50 * unit);
+    noteWords_ = words;
+    setText(note_, noteText_, words, int(20 * unit), 50 * unit);
     note_->setVisible(true);
     noteLeft_ = kNoteSeconds;
+}
+
+bool DesktopNotices::isQuitShown() const {
+    return quit_->isVisible();
+}
+
+bool DesktopNotices::isVolumeShown() const {
+    return volume_->isVisible();
+}
+
+bool DesktopNotices::isNoteShown() const {
+    return note_->isVisible();
 }
 
 void DesktopNotices::update(double seconds) {

@@ -275,6 +275,9 @@ private:
             pictures,
             [this](const std::string& copy) {
                 if (controls_) controls_->tellWhereCopied(copy, environment("HOME"));
+            },
+            [this](int languageId) {
+                if (controls_) controls_->setLanguage(languageId);
             });
         game.language = options_.languageCode.empty()
                             ? desktop::deviceLanguageCode(environment, preferredLocales())

@@ -1,5 +1,6 @@
 // The desktop host: command line, default folders and language, the translation of mouse, touch
 // screen and keys into the game's input, its host-bridge answers, and whole headless runs.
+#include "DesktopControls.h"
 #include "DesktopHostBridge.h"
 #include "DesktopInput.h"
 #include "DesktopNotices.h"
@@ -492,6 +493,87 @@ TEST_F(EngineTest, ANoteOverTheGameShowsItsWords) {
             white += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
         }
     EXPECT_GT(white, 200) << "the note shows no words";
+}
+
+namespace {
+
+// White pixels (letters) in rows `fromTop` to `toTop` of what the overlay shows.
+int whitePixelsOfOverlay(int width, int height, int fromTop, int toTop) {
+    auto renderer = eng::SdlRenderer::createHeadless(width, height);
+    const eng::RgbaImage image =
+        renderer->renderNodeOffscreen(eng::Director::instance().overlay(), width, height, {0, 0, 0, 1});
+    int white = 0;
+    for (int y = fromTop; y < toTop && y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* pixel = image.atTopLeft(x, y);
+            white += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+        }
+    return white;
+}
+
+} // namespace
+
+// The host's own words follow the language the game tells it, in each of the game's eleven: every
+// letter is one the chosen font can draw, and the words are drawn.
+TEST_F(EngineTest, TheHostsOwnWordsFollowTheGamesLanguage) {
+    if (!std::filesystem::exists("/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"))
+        GTEST_SKIP() << "Debian's Noto fonts are not installed";
+    const int width = 576, height = 768;
+    desktop::DesktopControls controls(width, height, nullptr, 50);
+    desktop::DesktopHostBridge bridge(
+        nullptr, [] {}, {}, {}, [&](int id) { controls.setLanguage(id); });
+    const desktop::DesktopNotices& notices = controls.notices();
+    std::map<std::string, int> seen; // each text, with how many languages show it
+    for (int language = 0; language < 11; ++language) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        bridge.languageCodeIs(std::to_string(language));
+        controls.askToQuit();
+        controls.changeVolume(0);
+        controls.tellWhereCopied("/home/ann/Pictures/Pawvella-2027-01-03-010203.png", "/home/ann");
+        for (const desktop::Words* words :
+             {&notices.quitWords(), &notices.volumeWords(), &notices.noteWords()}) {
+            EXPECT_EQ(desktop::DesktopNotices::lettersWithoutGlyphs(*words, language), "") << words->text();
+            ++seen[words->text()];
+        }
+        EXPECT_EQ(notices.volumeWords().value, "50");
+        EXPECT_EQ(notices.noteWords().value, "~/Pictures/Pawvella-2027-01-03-010203.png");
+        EXPECT_GT(whitePixelsOfOverlay(width, height, height / 2 - 75, height / 2 - 25), 200)
+            << "the quit hint's words are drawn: " << notices.quitWords().text();
+        EXPECT_GT(whitePixelsOfOverlay(width, height, 20, 80), 200)
+            << "the volume's words are drawn: " << notices.volumeWords().text();
+        EXPECT_GT(whitePixelsOfOverlay(width, height, height - 80, height - 20), 200)
+            << "the note's words are drawn: " << notices.noteWords().text();
+        controls.step(3.0, false);
+    }
+    EXPECT_EQ(seen["Keep holding to quit"], 1) << "English only where the game is in English";
+    EXPECT_EQ(seen["Picture saved: ~/Pictures/Pawvella-2027-01-03-010203.png"], 1);
+    EXPECT_GE(seen.size(), 31u) << "only the volume may read alike in a few languages (French \"Volume\")";
+
+    bridge.languageCodeIs("not a number");
+    controls.changeVolume(0);
+    EXPECT_EQ(notices.volumeWords().text(), "Volume 50 %") << "English, the last language told, stays";
+}
+
+// A child's tap of the back key on the title quits nothing but leaves the hint up for a moment,
+// so a parent sees how to quit; held, the key quits.
+TEST_F(EngineTest, AQuickTapOfTheBackKeyOnTheTitleShowsTheQuitHintForAMoment) {
+    desktop::DesktopControls controls(576, 768, nullptr, 100);
+    const desktop::DesktopNotices& notices = controls.notices();
+    controls.askToQuit(); // the game's answer to the key going down
+    controls.step(1.0 / 60, true);
+    controls.step(1.0 / 60, false); // let go
+    for (double shown = 0; shown < desktop::DesktopControls::kQuitHintSeconds - 0.1; shown += 1.0 / 60) {
+        ASSERT_TRUE(notices.isQuitShown()) << "after " << shown << " s";
+        controls.step(1.0 / 60, false);
+    }
+    controls.step(0.2, false);
+    EXPECT_FALSE(notices.isQuitShown()) << "gone after a moment";
+    EXPECT_FALSE(controls.quitConfirmed());
+
+    controls.askToQuit();
+    for (int frame = 0; frame < 60 * desktop::DesktopControls::kQuitHoldSeconds + 1; ++frame)
+        controls.step(1.0 / 60, true);
+    EXPECT_TRUE(controls.quitConfirmed());
 }
 
 TEST_F(EngineTest, HeadlessRunWritesAScreenshotOfTheWindowSize) {
