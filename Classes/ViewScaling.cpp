@@ -37,7 +37,8 @@ void scaleSceneToHostView(eng::Scene* scene) {
     const float s = verticalScaleFor(gameState.ScalePixels, stripAtBottom);
     // A value that waited for the first scene is checked again against the strip's side now known.
     if (!showsTheGame(s)) {
-        eng::logf(eng::LogLevel::Warning, "demoClass", "View scale %f is outside (0, 1]: ignored", double(s));
+        eng::logf(eng::LogLevel::Warning, "demoClass", eng::LogKey{"view-scale.outside"},
+                  "View scale %f is outside (0, 1]: ignored", double(s));
         return;
     }
     scene->setAnchorPoint(pivotForStrip(stripAtBottom));
@@ -88,14 +89,14 @@ void ViewScaleRules::onSceneBecomingCurrent(eng::Scene* scene, eng::Scene* previ
 void receiveHostViewScale(std::string_view text) {
     const std::optional<int> value = leadingInteger(text);
     if (!value) {
-        eng::logf(eng::LogLevel::Warning, "demoClass", "View scale \"%.*s\" is not a number: ignored",
-                  int(text.size()), text.data());
+        eng::logf(eng::LogLevel::Warning, "demoClass", eng::LogKey{"view-scale.not-a-number"},
+                  "View scale \"%.*s\" is not a number: ignored", int(text.size()), text.data());
         return;
     }
     const float scalePixels = float(double(*value) + 1);
     const float s = verticalScaleFor(scalePixels, eng::Settings::instance().getBool(kAdGravityBottomKey));
     if (!showsTheGame(s)) {
-        eng::logf(eng::LogLevel::Warning, "demoClass",
+        eng::logf(eng::LogLevel::Warning, "demoClass", eng::LogKey{"view-scale.outside"},
                   "View scale \"%.*s\" gives %f, outside (0, 1]: ignored", int(text.size()), text.data(),
                   double(s));
         return;

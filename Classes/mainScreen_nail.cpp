@@ -420,8 +420,8 @@ void mainScreen_nail::sharePicture() {
     eng::AudioEngine::instance().playEffect("Other button.mp3");
     if (*sharedPictureBeingWritten) {
         // A slow device still writing the last picture: one share sheet for it is enough.
-        eng::logf(eng::LogLevel::Info, "mainScreen_nail", "Still writing %s, share not repeated",
-                  kSharedPictureFile);
+        eng::logf(eng::LogLevel::Info, "mainScreen_nail", eng::LogKey{"share.not-repeated"},
+                  "Still writing %s, share not repeated", kSharedPictureFile);
         return;
     }
     eng::TextureCache::instance().removeAllTextures();
@@ -435,18 +435,18 @@ void mainScreen_nail::sharePicture() {
     eng::Node* wholeScene = getParent() ? getParent() : this;
     *sharedPictureBeingWritten = true;
     HideSettingPanel();
-    eng::renderNodeToPngInBackground(wholeScene, int(win.width), int(win.height), path,
-                                     [beingWritten = std::weak_ptr<bool>(sharedPictureBeingWritten)](
-                                         bool saved, const std::string& error) {
-                                         if (auto flag = beingWritten.lock()) *flag = false;
-                                         if (!saved) {
-                                             eng::logf(eng::LogLevel::Warning, "mainScreen_nail",
-                                                       "Could not save %s, not sharing: %s",
-                                                       kSharedPictureFile, error.c_str());
-                                             return;
-                                         }
-                                         demoClass::Open_Share_Sheet();
-                                     });
+    eng::renderNodeToPngInBackground(
+        wholeScene, int(win.width), int(win.height), path,
+        [beingWritten = std::weak_ptr<bool>(sharedPictureBeingWritten)](bool saved,
+                                                                        const std::string& error) {
+            if (auto flag = beingWritten.lock()) *flag = false;
+            if (!saved) {
+                eng::logf(eng::LogLevel::Warning, "mainScreen_nail", eng::LogKey{"share.not-saved"},
+                          "Could not save %s, not sharing: %s", kSharedPictureFile, error.c_str());
+                return;
+            }
+            demoClass::Open_Share_Sheet();
+        });
     ShowSettingPanel();
 }
 

@@ -213,7 +213,7 @@ void Director::deliverInput() {
         std::swap(overflow, queueOverflow_);
     }
     if (overflow.mergedMoves + overflow.droppedBackKeys + overflow.droppedCalls > 0)
-        logf(LogLevel::Warning, "Director",
+        logf(LogLevel::Warning, "Director", LogKey{"input.faster-than-frames"},
              "host input came faster than frames: %zu moves merged into later ones, %zu back keys and %zu "
              "host calls dropped",
              overflow.mergedMoves, overflow.droppedBackKeys, overflow.droppedCalls);

@@ -37,14 +37,14 @@ void setLogMinimumLevel(LogLevel level) {
     gMinimum = level;
 }
 
-void logMessage(LogLevel level, std::string_view tag, std::string_view message) {
+void logMessage(LogLevel level, std::string_view tag, std::string_view message, LogKey key) {
     LogSink sink;
     {
         std::lock_guard lock(gLogMutex);
         sink = gSink;
         if (!sink && level < gMinimum) return;
     }
-    LogLine line{level, std::string(tag), std::string(message)};
+    LogLine line{level, std::string(tag), std::string(message), key.name ? key.name : ""};
     if (sink) {
         sink(line);
         return;
@@ -59,6 +59,15 @@ void logf(LogLevel level, const char* tag, const char* format, ...) {
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     logMessage(level, tag, buffer);
+}
+
+void logf(LogLevel level, const char* tag, LogKey key, const char* format, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    logMessage(level, tag, buffer, key);
 }
 
 void logAssertion(std::string_view what, const char* file, int line) {

@@ -89,7 +89,8 @@ std::optional<ReadFile> readSettingsText(const std::string& text, const std::str
         if (value) file.values[key] = *value;
         if (!value) file.everyEntryRead = false;
         if (!entryProblem.empty())
-            logf(LogLevel::Warning, kTag, "settings file %s: \"%s\" %s %s", path.c_str(), key.c_str(),
+            logf(LogLevel::Warning, kTag, LogKey{value ? "settings.entry-clamped" : "settings.entry-dropped"},
+                 "settings file %s: \"%s\" %s %s", path.c_str(), key.c_str(),
                  value ? "is" : "dropped:", entryProblem.c_str());
     }
     return file;
@@ -155,8 +156,9 @@ bool Settings::open() {
         const std::string backupPath = folder + kBackupName;
         if (readWholeFile(backupPath, backupText, backupProblem) == FileState::Read)
             backup = readSettingsText(backupText, backupPath, backupProblem);
-        logf(LogLevel::Warning, kTag, "settings file %s cannot be read (%s); %s%s", path.c_str(),
-             problem.c_str(), backup ? "using the backup " : "using defaults",
+        logf(LogLevel::Warning, kTag, LogKey{"settings.unreadable"},
+             "settings file %s cannot be read (%s); %s%s", path.c_str(), problem.c_str(),
+             backup ? "using the backup " : "using defaults",
              backup ? backupPath.c_str() : (unreadable_ ? "; it is left as it is" : ""));
         stored = std::move(backup);
     }
@@ -223,7 +225,7 @@ bool Settings::hasKey(const std::string& key) {
 
 bool Settings::flush() {
     if (!open()) {
-        logf(LogLevel::Warning, kTag,
+        logf(LogLevel::Warning, kTag, LogKey{"settings.no-folder"},
              "no writable folder yet: settings wait in memory until the host gives one");
         return false;
     }
@@ -240,7 +242,7 @@ bool Settings::flush() {
 bool Settings::writeFile() {
     const std::string path = filePath();
     if (unreadable_) {
-        logf(LogLevel::Error, kTag,
+        logf(LogLevel::Error, kTag, LogKey{"settings.not-written"},
              "cannot write settings file %s: it could not be read, so it is not replaced", path.c_str());
         return false;
     }
@@ -249,12 +251,13 @@ bool Settings::writeFile() {
     if (notUnderstood_) {
         const std::string copyPath = folder + kDamagedCopyName;
         if (!writeFileAtomically(copyPath, *notUnderstood_, &error)) {
-            logf(LogLevel::Error, kTag,
+            logf(LogLevel::Error, kTag, LogKey{"settings.not-written"},
                  "cannot write settings file %s: no copy of the damaged one could be kept (%s)", path.c_str(),
                  error.c_str());
             return false;
         }
-        logf(LogLevel::Info, kTag, "the damaged settings file is kept as %s", copyPath.c_str());
+        logf(LogLevel::Info, kTag, LogKey{"settings.damaged-kept"}, "the damaged settings file is kept as %s",
+             copyPath.c_str());
         notUnderstood_.reset();
     }
 
@@ -270,7 +273,8 @@ bool Settings::writeFile() {
     Json doc = {{"format", 1}, {"values", values}};
     const std::string contents = doc.dump(1) + "\n";
     if (!writeFileAtomically(path, contents, &error)) {
-        logf(LogLevel::Error, kTag, "cannot write settings file %s: %s", path.c_str(), error.c_str());
+        logf(LogLevel::Error, kTag, LogKey{"settings.not-written"}, "cannot write settings file %s: %s",
+             path.c_str(), error.c_str());
         return false;
     }
     // The same contents once more, as the copy to fall back on if the file is ever damaged.

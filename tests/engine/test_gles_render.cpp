@@ -349,7 +349,7 @@ TEST_F(GlesRenderTest, OffScreenPicturesMatchTheScreenAndSaveThroughTheInstalled
     eng::Director::instance().setRenderer(std::move(gles_));
     const std::string path = harness().writableDir() + "/share.png";
     ASSERT_TRUE(eng::renderNodeToPng(scene_, kWidth, kHeight, path, &error)) << error;
-    EXPECT_FALSE(harness().logged("drawing the picture in software"));
+    EXPECT_FALSE(harness().loggedKey("render.picture-in-software"));
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
     eng::RgbaImage saved;

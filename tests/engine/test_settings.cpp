@@ -205,7 +205,7 @@ TEST_F(EngineTest, UnwritableDirectoryMakesFlushFailLoudly) {
     std::filesystem::remove_all(harness().writableDir() + "/missing");
     settings().setInt("k", 1);
     EXPECT_FALSE(settings().flush());
-    EXPECT_TRUE(harness().logged("cannot write settings file"));
+    EXPECT_TRUE(harness().loggedKey("settings.not-written"));
 }
 
 TEST_F(EngineTest, WriterKilledMidWriteLosesNoValueFlushedBefore) {
@@ -262,7 +262,7 @@ TEST_F(EngineTest, NothingIsReadOrWrittenBeforeTheWritableFolderIsKnown) {
     reopen();
     settings().setBool("isAdColonyAdAvailable", true);
     EXPECT_FALSE(settings().flush());
-    EXPECT_TRUE(harness().logged("no writable folder yet"));
+    EXPECT_TRUE(harness().loggedKey("settings.no-folder"));
     EXPECT_EQ(settings().getInt("Completlevel"), 0) << "nothing was read";
     std::filesystem::current_path(workingFolder);
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "nothing was written in the working folder";
@@ -311,7 +311,8 @@ TEST_F(EngineTest, AFullDiskFailsTheFlushKeepsTheLastGoodFileAndTheNextFlushWrit
         settings().setBool("IsLocalAppLanguage", true);
         EXPECT_FALSE(settings().flush());
     }
-    EXPECT_TRUE(harness().logged("No space left on device"));
+    EXPECT_TRUE(harness().loggedKey("settings.not-written"));
+    EXPECT_TRUE(harness().logged("No space left on device")) << "the reason is told";
     EXPECT_TRUE(settings().hasUnsavedChanges());
     EXPECT_EQ(settings().failedFlushes(), 2);
     EXPECT_EQ(readRaw(settings().filePath()), good) << "the last good file is intact";
@@ -414,7 +415,7 @@ TEST_F(EngineTest, TwoProcessesSharingTheFolderLeaveOneWholeFileOfTheLastWriter)
     for (int writer = 0; writer < 2; ++writer)
         EXPECT_TRUE(WIFEXITED(status[writer]) && WEXITSTATUS(status[writer]) == 0)
             << "every flush of writer " << writer;
-    EXPECT_FALSE(harness().logged("cannot be read")) << "never a torn file";
+    EXPECT_FALSE(harness().loggedKey("settings.unreadable")) << "never a torn file";
     reopen();
     const int last = settings().getInt("key0");
     EXPECT_TRUE(last == kFlushes - 1 || last == 100000 + kFlushes - 1) << last;

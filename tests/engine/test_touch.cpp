@@ -273,7 +273,7 @@ TEST_F(EngineTest, AHostFloodingTheQueueFromAnotherThreadKeepsEveryBeginAndEndAn
     EXPECT_EQ(recorder.last.x, 321) << "the latest position arrives";
     EXPECT_LE(recorder.moves, int(eng::Director::kMaxQueuedInputs) + 2 * kMoves / 20000);
     EXPECT_EQ(callsRun, int(eng::Director::kMaxQueuedCalls));
-    EXPECT_TRUE(harness().logged("host input came faster than frames"));
+    EXPECT_TRUE(harness().loggedKey("input.faster-than-frames"));
 
     director.queueTouches(eng::TouchPhase::Ended, {{1, 400, 5}});
     harness().frame();

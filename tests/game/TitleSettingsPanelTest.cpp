@@ -310,8 +310,8 @@ TEST_F(TitleSettingsPanelTest, SharedPictureIsTheWindowWithoutThePanelAndIsWhole
     EXPECT_TRUE(shared == reference) << "the host found the panel, something else or a torn file";
     EXPECT_TRUE(panelShown());
     // The write's follow-up has run: a picture shared whole reports no failure.
-    EXPECT_FALSE(harness().logged("cannot save picture"));
-    EXPECT_FALSE(harness().logged("not sharing"));
+    EXPECT_FALSE(harness().loggedKey("render.picture-not-saved"));
+    EXPECT_FALSE(harness().loggedKey("share.not-saved"));
 }
 
 TEST_F(TitleSettingsPanelTest, APictureThatCannotBeWrittenIsNotSharedAndNoOlderOneIsLeft) {
@@ -325,7 +325,7 @@ TEST_F(TitleSettingsPanelTest, APictureThatCannotBeWrittenIsNotSharedAndNoOlderO
     harness().frame();
     EXPECT_EQ(effectCount("Other button.mp3"), 2);
     EXPECT_EQ(hostCalls(), std::vector<std::string>{}) << "the share sheet would offer a missing file";
-    EXPECT_TRUE(harness().logged("not sharing"));
+    EXPECT_TRUE(harness().loggedKey("share.not-saved"));
     EXPECT_FALSE(std::filesystem::exists(sharedPicture())) << "an older picture could pass for this one";
     EXPECT_TRUE(panelShown());
 }
@@ -344,7 +344,7 @@ TEST_F(TitleSettingsPanelTest, WhileThePictureIsWrittenTheHostIsAskedOnceWhenItI
              harness().advance(2.1);
              ASSERT_TRUE(buttonsEnabled());
              tapItem(title->shareItem);
-             EXPECT_TRUE(harness().logged("share not repeated"));
+             EXPECT_TRUE(harness().loggedKey("share.not-repeated"));
          },
          false},
         {"leaves for the level screen",

@@ -29,7 +29,8 @@ TEST_F(GameTest, DamagedSettingsFileStartsLikeAFreshInstallAndIsRewritten) {
     Settings::reset();
     game().skipSplash();
     ASSERT_TRUE(game().runningSceneHas<mainScreen_nail>());
-    EXPECT_TRUE(game().logged("damaged"));
+    EXPECT_TRUE(game().loggedKey("settings.unreadable"));
+    EXPECT_TRUE(game().loggedKey("settings.damaged-kept"));
 
     game().startOn<levelScreen>();
     EXPECT_TRUE(gameState.phase1_Select);
@@ -49,7 +50,7 @@ TEST_F(GameTest, UnwritableDirectoryLetsTheGameRunAndShareReportsThePictureWasNo
     game().skipSplash();
     auto* title = game().screen<mainScreen_nail>();
     ASSERT_NE(title, nullptr);
-    EXPECT_TRUE(game().logged("cannot write settings file"));
+    EXPECT_TRUE(game().loggedKey("settings.not-written"));
 
     game().advance(1.0);
     game().tap(centreOf(title->settingItem));
@@ -58,7 +59,7 @@ TEST_F(GameTest, UnwritableDirectoryLetsTheGameRunAndShareReportsThePictureWasNo
     eng::Director::instance().finishBackgroundWork();
     game().advance(0.1);
     EXPECT_EQ(game().host().count("SaveImageAndroidJNI"), 0) << "no picture, so nothing to share";
-    EXPECT_TRUE(game().logged("Could not save Image_Save.png"));
+    EXPECT_TRUE(game().loggedKey("share.not-saved"));
     EXPECT_TRUE(game().runningSceneHas<mainScreen_nail>());
 }
 
@@ -107,6 +108,7 @@ TEST_F(GameTest, ProcessKilledWhileStoringSettingsLosesNoEarlierValue) {
         EXPECT_GE(Settings::instance().getInt(kWritesKey), 1) << "what the child stored is there";
         const float scale = Settings::instance().getFloat(kScaleRatioKey);
         EXPECT_TRUE(scale == 0.5f || scale == 1.0f) << scale;
-        EXPECT_FALSE(game().logged("settings file")) << "the file did not read whole";
+        EXPECT_FALSE(game().loggedKey("settings.unreadable") || game().loggedKey("settings.entry-dropped"))
+            << "the file did not read whole";
     }
 }

@@ -115,7 +115,7 @@ TEST_F(GameTest, TextWithoutLeadingDigitsIsIgnored) {
     }
     game::onScaleMyView(nullptr);
     EXPECT_FLOAT_EQ(storedScale(), 0.9f);
-    EXPECT_TRUE(game().logged("is not a number"));
+    EXPECT_TRUE(game().loggedKey("view-scale.not-a-number"));
 }
 
 // A host number that would give a scale outside (0, 1] would flip the game off the screen or
@@ -137,7 +137,7 @@ TEST_F(GameTest, ScalesOutsideZeroToOneAreIgnored) {
         EXPECT_FLOAT_EQ(gameState.ScalePixels, c.stripAtBottom ? 90.0f : 91.0f);
         EXPECT_FLOAT_EQ(scene->getScaleY(), 0.9f);
         EXPECT_FLOAT_EQ(storedScale(), 0.9f);
-        EXPECT_TRUE(game().logged("outside (0, 1]"));
+        EXPECT_TRUE(game().loggedKey("view-scale.outside"));
         game().gotoScene(eng::Scene::create());
         EXPECT_FLOAT_EQ(game().runningScene()->getScaleY(), 0.9f) << "later scenes keep the last good scale";
     }
@@ -188,7 +188,7 @@ TEST_F(GameTest, AWaitingScaleIsCheckedAgainOnceTheStripsSideIsKnown) {
     game().advance(0.5);
     EXPECT_FLOAT_EQ(game().runningScene()->getScaleY(), 1.0f);
     EXPECT_FLOAT_EQ(storedScale(), 1.0f);
-    EXPECT_TRUE(game().logged("outside (0, 1]"));
+    EXPECT_TRUE(game().loggedKey("view-scale.outside"));
 }
 
 // ---- Touches in a squeezed scene

@@ -46,6 +46,12 @@ EngineHarness::~EngineHarness() {
     if (writableDir_.rfind("/tmp/pawvella-test-", 0) == 0) fs::remove_all(writableDir_, ec);
 }
 
+bool EngineHarness::loggedKey(const std::string& key) const {
+    for (const auto& line : logLines_)
+        if (line.key == key) return true;
+    return false;
+}
+
 void EngineHarness::setWindowSize(float width, float height) {
     eng::Director::instance().setWindowSize({width, height});
 }

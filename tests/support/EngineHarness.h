@@ -31,6 +31,8 @@ public:
     eng::RecordingAudioBackend& audio() { return *audio_; }
     const std::vector<eng::LogLine>& logLines() const { return logLines_; }
     bool logged(const std::string& fragment) const;
+    // Whether a line was logged with this key (engine/Log.h), whatever its wording.
+    bool loggedKey(const std::string& key) const;
 
     // Makes `scene` the running scene (replacing any) and runs the frame in which it becomes current.
     void runScene(eng::Scene* scene);

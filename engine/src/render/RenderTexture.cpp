@@ -30,7 +30,8 @@ RgbaImage drawOffscreen(Node* node, int width, int height, std::string& problem)
     if (Renderer* current = Director::instance().renderer()) {
         image = current->renderNodeForFile(node, width, height, opaqueBlack, &problem);
         if (image.empty())
-            logf(LogLevel::Warning, "render", "drawing the picture in software: %s", problem.c_str());
+            logf(LogLevel::Warning, "render", LogKey{"render.picture-in-software"},
+                 "drawing the picture in software: %s", problem.c_str());
     }
     if (image.empty()) {
         auto temporary = createSoftwareRenderer(width, height);
@@ -49,7 +50,8 @@ PixelRows rowsOf(const RgbaImage& image) {
 }
 
 void logNotSaved(const std::string& path, const std::string& problem) {
-    logf(LogLevel::Error, "render", "cannot save picture %s: %s", path.c_str(), problem.c_str());
+    logf(LogLevel::Error, "render", LogKey{"render.picture-not-saved"}, "cannot save picture %s: %s",
+         path.c_str(), problem.c_str());
 }
 
 } // namespace
