@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build play install web web-serve check test test-asan test-tsan update-pictures fuzz bench contact-sheet format check-format clean
+.PHONY: all deps configure build play install web web-serve check test test-asan test-tsan update-pictures fuzz bench contact-sheet format check-format check-commits clean
 
 all: build
 
@@ -88,6 +88,11 @@ format:
 # Fails, naming the files, when a tracked C++ file is not formatted (CI runs it first).
 check-format: deps
 	@bash scripts/check-format.sh
+
+# Fails, naming them, on commits whose subject is over 72 characters or that have no body saying
+# why (only commits after the revision the habit began at; CI runs it too).
+check-commits:
+	@bash scripts/check-commits.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz build-web
