@@ -78,6 +78,24 @@ void quietAlsaError(const char* file, int line, const char* function, int error,
               error ? ": " : "", error ? snd_strerror(error) : "");
 }
 
+// Likewise the Wayland client library, which SDL tries first: without a Wayland session it prints
+// "XDG_RUNTIME_DIR is invalid or not set" before the game can say there is no display. Its
+// messages go to the debug log; the library is the one SDL loads itself a moment later.
+void quietWaylandMessage(const char* format, va_list arguments) {
+    char message[512];
+    std::vsnprintf(message, sizeof message, format, arguments);
+    eng::logf(eng::LogLevel::Debug, "wayland", "%s", message);
+}
+
+void quietWaylandMessages() {
+    using LogHandler = void (*)(const char*, va_list);
+    void* wayland = SDL_LoadObject("libwayland-client.so.0");
+    if (!wayland) return; // no Wayland on this machine: nothing to quieten
+    if (auto setHandler =
+            reinterpret_cast<void (*)(LogHandler)>(SDL_LoadFunction(wayland, "wl_log_set_handler_client")))
+        setHandler(quietWaylandMessage);
+}
+
 bool hasPack(const std::string& folder) {
     std::error_code ec;
     return std::filesystem::is_regular_file(std::filesystem::path(folder) / kPackMarker, ec);
@@ -177,6 +195,7 @@ private:
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         }
         const bool videoDriverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+        if (!options_.headless) quietWaylandMessages();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "pawvella: cannot start SDL: %s\n", SDL_GetError());
             return 1;

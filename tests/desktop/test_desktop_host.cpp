@@ -676,6 +676,17 @@ TEST_F(EngineTest, BadFoldersAndValuesGetAClearWordAndTheRightExit) {
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << "\n" << run.output;
         EXPECT_EQ(run.output.find("terminate called"), std::string::npos) << run.output;
     }
+    // Without any display session (no XDG_RUNTIME_DIR either, as over ssh), only our own words.
+    RunResult run =
+        runPawvella("--size 400x500" + data, dir, "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    size_t lineStart = 0;
+    while (lineStart < run.output.size()) {
+        const size_t lineEnd = std::min(run.output.find('\n', lineStart), run.output.size());
+        EXPECT_EQ(run.output.compare(lineStart, 10, "pawvella: "), 0)
+            << "a line that is not the game's: " << run.output.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+    }
 }
 
 TEST_F(EngineTest, AHeadlessRunWithoutADataFolderUsesAFreshOneAndLeavesNothingBehind) {

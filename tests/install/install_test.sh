@@ -3,7 +3,8 @@
 # after `make install PREFIX=...`.
 set -euo pipefail
 build=$1
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/pawvella-prefix-XXXXXX")
+# A space and a dollar in the prefix: the launcher must quote its path as a desktop entry wants.
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/pawvella prefix \$1-XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "install test: $*" >&2; exit 1; }
 
@@ -29,4 +30,16 @@ out=$(cd / && env -u PAWVELLA_DATA_DIR "$prefix/bin/pawvella" --headless --frame
 grep -q "resources $prefix/share/pawvella/Resources" <<<"$out" || fail "it did not use its own resources: $out"
 grep -q "no resource folder" <<<"$out" && fail "it found no resources: $out"
 [ -s "$prefix/shot.png" ] || fail "nothing was drawn"
+
+# Started the way the desktop's menu starts it, from the launcher's Exec line, with the prefix's
+# bin nowhere on PATH. The line's value is unescaped as a desktop-file string (\\ is \), then
+# read as the quoted arguments a desktop entry has, which follow the shell's double-quote rules.
+exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/org.pawvella.Pawvella.desktop")
+[ -n "$exec_line" ] || fail "the launcher has no Exec line"
+unescaped=${exec_line//\\\\/\\}
+eval "launch=($unescaped)"
+[ "${launch[0]}" = "$prefix/bin/pawvella" ] || fail "the launcher starts ${launch[0]}, not $prefix/bin/pawvella"
+out=$(cd / && env -u PAWVELLA_DATA_DIR PATH=/usr/bin:/bin "${launch[@]}" --headless --frames 5 2>&1) ||
+  fail "the launcher's command failed: $out"
+
 echo "installed into $prefix and ran"
