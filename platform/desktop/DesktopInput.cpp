@@ -17,9 +17,13 @@ void DesktopInput::send(eng::TouchPhase phase, const std::vector<eng::HostTouch>
 }
 
 void DesktopInput::setWindowSize(int width, int height) {
+    setWindowSize(width, height, letterbox(width_, height_, width, height));
+}
+
+void DesktopInput::setWindowSize(int width, int height, PixelBox shown) {
     windowWidth_ = width;
     windowHeight_ = height;
-    box_ = letterbox(width_, height_, width, height);
+    box_ = shown;
 }
 
 std::pair<float, float> DesktopInput::toSurface(float windowX, float windowY) const {

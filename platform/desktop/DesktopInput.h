@@ -35,6 +35,8 @@ public:
 
     // The window is now `width` × `height` pixels and shows the surface in `letterbox`.
     void setWindowSize(int width, int height);
+    // The same, with the surface shown in `shown` (window pixels) instead.
+    void setWindowSize(int width, int height, PixelBox shown);
 
     // True when the event was input and has been handled.
     bool handle(const SDL_Event& event);

@@ -30,6 +30,23 @@ PixelBox letterbox(int surfaceWidth, int surfaceHeight, int windowWidth, int win
     return box;
 }
 
+PixelBox centredBox(int width, int height, int windowWidth, int windowHeight) {
+    return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+}
+
+bool ResizeSettling::sizeChanged(double now) {
+    const bool dragging = now - lastChange_ < kStillSeconds;
+    lastChange_ = now;
+    waiting_ = dragging;
+    return !dragging;
+}
+
+bool ResizeSettling::settled(double now) {
+    if (!waiting_ || now - lastChange_ < kStillSeconds) return false;
+    waiting_ = false;
+    return true;
+}
+
 std::pair<float, float> windowToSurface(const PixelBox& box, int surfaceWidth, int surfaceHeight, float x,
                                         float y) {
     if (box.width <= 0 || box.height <= 0) return {x, y};

@@ -22,6 +22,30 @@ struct PixelBox {
 // The largest box of the surface's shape that fits the window, centred.
 PixelBox letterbox(int surfaceWidth, int surfaceHeight, int windowWidth, int windowHeight);
 
+// A box of `width` × `height` centred in a window of `windowWidth` × `windowHeight` (it may be
+// larger than the window, and reach past its sides).
+PixelBox centredBox(int width, int height, int windowWidth, int windowHeight);
+
+// When the picture follows a window being resized. A window dragged to a new size reports every
+// size on the way, and each new size of the picture makes the renderer a new frame target of that
+// size; SDL's OpenGL renderer keeps most of a megabyte of every one it has made. So the first
+// change after a still moment is followed at once (a maximised, fullscreen or tiled window gets
+// its picture in the same frame), and while further changes keep coming the picture keeps its
+// size, centred, until the window has been still for kStillSeconds.
+class ResizeSettling {
+public:
+    static constexpr double kStillSeconds = 0.25;
+    // The window took a new size at `now` (seconds): true when the picture should fit it now.
+    bool sizeChanged(double now);
+    // True once, at the first `now` the window has been still long enough after sizes that were
+    // not followed: the picture should fit the window now.
+    bool settled(double now);
+
+private:
+    double lastChange_ = -1e300;
+    bool waiting_ = false;
+};
+
 // A window pixel as a pixel of the surface shown in `box` (host coordinates: origin top-left).
 std::pair<float, float> windowToSurface(const PixelBox& box, int surfaceWidth, int surfaceHeight, float x,
                                         float y);

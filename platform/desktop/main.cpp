@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -349,7 +350,7 @@ private:
         renderer_->setViewport(0, 0, 0, 0);
         renderer_->setOutputSize(wide, high);
         eng::RgbaImage image = renderer_->readPixels();
-        fitToWindow();
+        fitToWindow(true);
         return image;
     }
 
@@ -366,20 +367,32 @@ private:
                      options_.languageCode.c_str(), codes.c_str());
     }
 
-    // Shows the surface as large as fits in the window as it is now.
-    void fitToWindow() {
+    // Shows the surface in the window as it is now: as large as fits, or with `keepSize` at the
+    // size it was shown at, centred (while the window is being dragged to a new size).
+    void fitToWindow(bool keepSize = false) {
         const auto [outputWide, outputHigh] = window_->pixelSize();
-        const desktop::PixelBox box = desktop::letterbox(width_, height_, outputWide, outputHigh);
-        const bool whole = outputWide == width_ && outputHigh == height_;
+        const auto [windowWide, windowHigh] = window_->size();
+        desktop::PixelBox box = desktop::letterbox(width_, height_, outputWide, outputHigh);
+        if (keepSize && shown_.width > 0)
+            box = desktop::centredBox(shown_.width, shown_.height, outputWide, outputHigh);
+        shown_ = box;
+        const bool whole = outputWide == width_ && outputHigh == height_ &&
+                           box == desktop::PixelBox{0, 0, outputWide, outputHigh};
         // The renderers count from the bottom.
         const int x = whole ? 0 : box.x, y = whole ? 0 : outputHigh - box.y - box.height;
         const int wide = whole ? 0 : box.width, high = whole ? 0 : box.height;
         renderer_->setOutputSize(width_, height_);
         renderer_->setViewport(x, y, wide, high, kBarColour);
-        const auto [windowWide, windowHigh] = window_->size();
-        input_->setWindowSize(windowWide, windowHigh);
+        // Input counts in the window's own units, which a high-density screen makes fewer.
+        const double across = outputWide > 0 ? double(windowWide) / outputWide : 1.0;
+        const double down = outputHigh > 0 ? double(windowHigh) / outputHigh : 1.0;
+        input_->setWindowSize(windowWide, windowHigh,
+                              {int(std::lround(box.x * across)), int(std::lround(box.y * down)),
+                               int(std::lround(box.width * across)), int(std::lround(box.height * down))});
         window_->noteWindowedSize();
     }
+
+    static double secondsNow() { return double(SDL_GetTicks64()) / 1000.0; }
 
     // ---- Around the game's frames in the window
 
@@ -423,6 +436,7 @@ private:
                 break;
             }
         }
+        if (resizeSettling_.settled(secondsNow())) fitToWindow();
     }
 
     void handleWindowEvent(Uint8 change) {
@@ -436,7 +450,7 @@ private:
             enterForeground();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            fitToWindow();
+            fitToWindow(!resizeSettling_.sizeChanged(secondsNow()));
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (input_->hasTouchesDown()) input_->cancelAll();
@@ -502,6 +516,8 @@ private:
     std::unique_ptr<desktop::DesktopControls> controls_; // with a window only
     TemporaryFolder freshData_;                          // headless or autoplay without --data-dir
     int width_ = 0, height_ = 0;                         // the game's surface
+    desktop::PixelBox shown_;                            // where it is shown in the window, in pixels
+    desktop::ResizeSettling resizeSettling_;
     bool sdlStarted_ = false;
     bool quitRequested_ = false;
     bool inBackground_ = false;

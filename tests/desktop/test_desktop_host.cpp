@@ -855,6 +855,32 @@ TEST(WindowLayout, TheGameIsShownAsLargeAsFitsCentredAndClicksMapBack) {
         << "never wider than the screen";
 }
 
+// A window dragged to a new size: the picture follows the first size at once, keeps its size
+// while sizes keep coming, and fits the window once it has been still for a moment, so the
+// renderer makes a frame target for two sizes of a drag, not for every one.
+TEST(WindowLayout, ADraggedWindowIsFollowedAtItsFirstSizeAndOnceItIsStill) {
+    const double still = desktop::ResizeSettling::kStillSeconds;
+    desktop::ResizeSettling settling;
+    int fits = 0;
+    // 4,000 sizes of a drag, 10 ms apart, then nothing: checked every 5 ms in between.
+    double now = 100;
+    for (int size = 0; size < 4000; ++size, now += 0.010) {
+        fits += settling.sizeChanged(now);
+        fits += settling.settled(now + 0.005);
+    }
+    EXPECT_EQ(fits, 1) << "only the first size of the drag";
+    EXPECT_FALSE(settling.settled(now - 0.010 + still / 2));
+    EXPECT_TRUE(settling.settled(now - 0.010 + still));
+    EXPECT_FALSE(settling.settled(now + 10)) << "once";
+    // A single change a while later (fullscreen, maximised): followed at once, nothing to settle.
+    EXPECT_TRUE(settling.sizeChanged(now + 20));
+    EXPECT_FALSE(settling.settled(now + 30));
+
+    // While the drag goes on, the picture keeps its size, centred, even past the window's sides.
+    EXPECT_EQ(desktop::centredBox(450, 600, 1000, 600), (desktop::PixelBox{275, 0, 450, 600}));
+    EXPECT_EQ(desktop::centredBox(450, 600, 400, 500), (desktop::PixelBox{-25, -50, 450, 600}));
+}
+
 TEST(WindowLayout, TheRememberedWindowSurvivesARunAndADamagedFileReadsAsNothing) {
     const std::string path =
         testing::TempDir() + "pawvella-layout-" + std::to_string(getpid()) + "/Pawvella/desktop.conf";
