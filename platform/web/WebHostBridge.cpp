@@ -3,12 +3,14 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
+#include <cstdlib>
 #include <sys/stat.h>
 
 extern "C" {
 // web_library.js
 void pawvella_share_picture(const char* path, const char* fileName);
 void pawvella_leave_page();
+void pawvella_page_language(int languageId);
 }
 
 namespace web {
@@ -34,6 +36,8 @@ void WebHostBridge::showHomeScreenPopup(bool) {}
 
 void WebHostBridge::languageCodeIs(const std::string& decimalId) {
     eng::logf(eng::LogLevel::Debug, kTag, "game language id %s", decimalId.c_str());
+    // The page's own words and its lang follow the game's language.
+    pawvella_page_language(std::atoi(decimalId.c_str()));
 }
 
 void WebHostBridge::showFullScreenAd() {}

@@ -34,7 +34,8 @@ void pawvella_watch_back_gesture();
 int pawvella_page_asks_for_test_clock();
 int pawvella_page_random_seed(); // -1 when the address gives none
 void pawvella_report_moment(const char* name);
-void pawvella_report_failure(const char* text);
+void pawvella_report_failure(const char* messageKey);
+int pawvella_screen_files_ready(const char* screen);
 }
 
 namespace {
@@ -56,7 +57,7 @@ public:
         // WebGL and the renderer's shaders take a while on a slow machine: made while the browser
         // reads the saved progress.
         if (!createRenderer()) {
-            pawvella_report_failure("This browser cannot draw the game (WebGL is switched off or missing).");
+            pawvella_report_failure("noWebGL"); // the page says it in the player's language
             return;
         }
         pawvella_storage_mount(kDataDir);
@@ -68,6 +69,10 @@ public:
             eng::logMessage(eng::LogLevel::Warning, kTag,
                             "this browser keeps nothing: progress lasts until the page closes");
         hostcore::setFolders(kResourceDir, kDataDir);
+        // The page fetches the resources in packs while the game plays; a screen whose pack has
+        // not arrived waits for it.
+        eng::FileUtils::instance().setResourceGroupCheck(
+            [](const std::string& screen) { return pawvella_screen_files_ready(screen.c_str()) != 0; });
         eng::Settings::setFlushListener([] { pawvella_storage_save(); });
         input_ = std::make_unique<web::WebInput>(kCanvas);
         pawvella_watch_back_gesture();

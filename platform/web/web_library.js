@@ -302,9 +302,24 @@ mergeInto(LibraryManager.library, {
     if (Module['onPawvellaMoment']) Module['onPawvellaMoment'](name);
   },
 
-  pawvella_report_failure: function(textPointer) {
-    var text = UTF8ToString(textPointer);
-    console.error(text);
-    if (Module['onPawvellaFailed']) Module['onPawvellaFailed'](text);
+  // `keyPointer` names one of the page's messages (page_messages.js), which the page shows in the
+  // game's language.
+  pawvella_report_failure: function(keyPointer) {
+    var key = UTF8ToString(keyPointer);
+    console.error('the game cannot run: ' + key);
+    if (Module['onPawvellaFailed']) Module['onPawvellaFailed'](key);
+  },
+
+  // ---- Resources that arrive while the game plays (the page's loader fetches them in packs)
+
+  // 1 when every file `screen` needs is in the resource folder; otherwise 0, and the page fetches
+  // them before anything else. A page without a loader has every file from the start.
+  pawvella_screen_files_ready: function(screenPointer) {
+    if (!Module['pawvellaScreenReady']) return 1;
+    return Module['pawvellaScreenReady'](UTF8ToString(screenPointer)) ? 1 : 0;
+  },
+
+  pawvella_page_language: function(languageId) {
+    if (Module['pawvellaLanguage']) Module['pawvellaLanguage'](languageId);
   },
 });

@@ -41,6 +41,8 @@ const MOVING = { share: 0.04, mean: 3 };
 const TOLERANCE = {
   'title': MOVING, 'title-after-back-key': MOVING, 'phase1-shower': MOVING, 'phase1-complete': MOVING,
 };
+// The bars beside the game on a wide window: the desktop's soft lilac.
+const BAR_COLOUR = [219, 204, 235];
 // The title is reached again with the back key, then given as long as the autoplay gives it.
 const TITLE_SETTLE_FRAMES = 96;
 
@@ -241,11 +243,13 @@ async function measureStartUp(url, webBuild) {
     const timings = await page.waitFor('Module.pawvellaTimings && Module.pawvellaTimings.titleInteractive && Module.pawvellaTimings',
       60, 'the title to take touches');
     const size = (file) => fs.statSync(path.join(webBuild, file)).size;
+    const packs = fs.readdirSync(path.join(webBuild, 'packs')).filter((f) => f.endsWith('.pack'))
+      .reduce((sum, f) => sum + size(path.join('packs', f)), 0);
     console.log(`start-up from ${url}: code and resources ready at ${timings.runtimeReady.toFixed(0)} ms, ` +
       `storage read at ${timings.storageReady.toFixed(0)} ms, first splash frame drawn at ${timings.firstFrame.toFixed(0)} ms, ` +
       `title at ${timings.title.toFixed(0)} ms, title taking touches at ${timings.titleInteractive.toFixed(0)} ms`);
-    console.log(`download: index.html ${size('index.html')} B, pawvella.js ${size('pawvella.js')} B, ` +
-      `pawvella.wasm ${size('pawvella.wasm')} B, pawvella.data ${size('pawvella.data')} B`);
+    console.log(`files: index.html ${size('index.html')} B, pawvella.js ${size('pawvella.js')} B, ` +
+      `pawvella.wasm ${size('pawvella.wasm')} B, packs ${packs} B (before compression)`);
   } finally {
     await browser.close();
   }
@@ -289,7 +293,7 @@ async function checkShare(page, canvas, ratio, folder, resources, titlePicture) 
 }
 
 // A landscape window on a screen with two pixels to each CSS pixel: the canvas must keep the game's
-// portrait shape between black bars, have a pixel of its own for every screen pixel, and take a
+// portrait shape between the soft lilac bars, have a pixel of its own for every screen pixel, and take a
 // touch where the player sees the button (the title's play button, as the desktop's play taps it).
 async function checkLayout(url, events, folder, resources) {
   const wide = 1024, high = 768, ratio = 2;
@@ -326,11 +330,11 @@ async function checkLayout(url, events, folder, resources) {
     const expected = shrink(decodePng(fs.readFileSync(path.join(folder, level.picture))), 8);
     const result = comparePictures(game, expected, PIXEL_THRESHOLD);
     const bars = comparePictures(shrink(crop(shot, 0, 0, left, shot.height), 4),
-      { width: Math.floor(left / 4), height: Math.floor(shot.height / 4), rgb: Buffer.alloc(Math.floor(left / 4) * Math.floor(shot.height / 4) * 3) }, PIXEL_THRESHOLD);
+      { width: Math.floor(left / 4), height: Math.floor(shot.height / 4), rgb: Buffer.alloc(Math.floor(left / 4) * Math.floor(shot.height / 4) * 3).fill(Buffer.from(BAR_COLOUR)) }, PIXEL_THRESHOLD);
     console.log(`  after a tap on play: the canvas is ${result.meanDifference.toFixed(2)} from the desktop's level screen, ` +
-      `the bar ${bars.meanDifference.toFixed(2)} from black`);
+      `the bar ${bars.meanDifference.toFixed(2)} from lilac`);
     if (result.meanDifference > 12) throw new Error('a tap on the play button did not open the level screen (see web-layout.png)');
-    if (bars.meanDifference > 1) throw new Error('the bars beside the game are not black (see web-layout.png)');
+    if (bars.meanDifference > 1) throw new Error('the bars beside the game are not the soft lilac (see web-layout.png)');
   } finally {
     await browser.close();
   }
@@ -412,7 +416,7 @@ async function playAndReload(url, events, folder) {
 async function main() {
   const options = parseArguments(process.argv.slice(2));
   const webBuild = path.resolve(options['web-build']);
-  for (const file of ['index.html', 'pawvella.js', 'pawvella.wasm', 'pawvella.data'])
+  for (const file of ['index.html', 'pawvella.js', 'pawvella.wasm', 'sw.js', 'packs'])
     if (!fs.existsSync(path.join(webBuild, file)))
       throw new Error(`${path.join(webBuild, file)} is missing: make web builds it`);
   const folder = path.resolve(options.work);
