@@ -235,11 +235,24 @@
 
   // ---- Offline
 
+  var pageLoaded = false, everythingHere = false;
   function everythingArrived() {
-    Module.pawvellaAllArrived = true;
-    if (wholeFirst || !('serviceWorker' in navigator)) return;
-    // Now the browser's cache holds every file, so the worker keeps them without a second download.
-    navigator.serviceWorker.register('sw.js').catch(function (error) {
+    Module.pawvellaAllArrived = everythingHere = true;
+    keepForOffline();
+  }
+  window.addEventListener('load', function () {
+    pageLoaded = true;
+    keepForOffline();
+  });
+  // Once every pack is here the browser's cache holds every file, so the worker keeps them without
+  // a second download. (A worker registered while the page still loads is not asked for in time.)
+  function keepForOffline() {
+    if (!pageLoaded || !everythingHere || wholeFirst || !('serviceWorker' in navigator)) return;
+    // Registering again only returns the registration: asking it to update is what finds a new
+    // build's worker.
+    navigator.serviceWorker.register('sw.js').then(function (registration) {
+      return registration.update();
+    }).catch(function (error) {
       console.warn('loader: no offline play: ' + error);
     });
   }
@@ -280,6 +293,7 @@
       speak();
     },
     pawvellaPacks: packs,
+    pawvellaVersion: site.version,
     onPawvellaMoment: function (name) {
       if (name === 'firstFrame') waiting.hidden = true;
       if (name === 'launched') {

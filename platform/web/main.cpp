@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 extern "C" {
 // web_library.js
@@ -36,6 +37,7 @@ int pawvella_page_random_seed(); // -1 when the address gives none
 void pawvella_report_moment(const char* name);
 void pawvella_report_failure(const char* messageKey);
 int pawvella_screen_files_ready(const char* screen);
+void pawvella_report_screen(const char* name);
 }
 
 namespace {
@@ -137,6 +139,19 @@ private:
         if (contextLost_) return;
         eng::Director::instance().mainLoop(dt);
         noteStartUpMoments();
+        noteScreen();
+    }
+
+    // The screen now shown, by its class name, for the page and the tests that drive it.
+    void noteScreen() {
+        eng::Scene* scene = eng::Director::instance().getRunningScene();
+        if (!scene || scene->getChildren().empty()) return;
+        eng::Node* screen = scene->getChildren().front();
+        std::string name = typeid(*screen).name();
+        name.erase(0, name.find_first_not_of("0123456789"));
+        if (name == shownScreen_) return;
+        shownScreen_ = name;
+        pawvella_report_screen(name.c_str());
     }
 
     void noteStartUpMoments() {
@@ -202,6 +217,7 @@ private:
     bool drewFirstFrame_ = false;
     double titleShownAt_ = -1; // game time the title appeared
     bool titleInteractive_ = false;
+    std::string shownScreen_;
 };
 
 WebHost gHost;

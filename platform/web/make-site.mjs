@@ -85,25 +85,26 @@ function packBytes(files, resources) {
 }
 
 // Writes `name` with its brotli and gzip copies where they are at least 3 % smaller; the bytes
-// sent for it (the smaller of the brotli copy and the plain file).
+// sent for it (the smaller of the brotli copy and the plain file). Pictures and sounds hardly
+// shrink: a quick pass decides whether the slow, best one is worth making.
 function writeServed(out, name, bytes) {
   const file = path.join(out, name);
+  // A name with a hash of its bytes that is there already has these bytes and its copies.
+  if (/\.[0-9a-f]{12}\.[a-z]+$/.test(name) && fs.existsSync(file) && fs.statSync(file).size === bytes.length)
+    return fs.existsSync(file + '.br') ? fs.statSync(file + '.br').size : bytes.length;
   fs.mkdirSync(path.dirname(file), { recursive: true });
   fs.writeFileSync(file, bytes);
-  let sent = bytes.length;
-  for (const [suffix, compress] of [
-    ['.br', (b) => zlib.brotliCompressSync(b, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11,
-      [zlib.constants.BROTLI_PARAM_SIZE_HINT]: b.length } })],
-    ['.gz', (b) => zlib.gzipSync(b, { level: 9 })],
-  ]) {
-    const packed = compress(bytes);
-    fs.rmSync(file + suffix, { force: true });
-    if (packed.length <= bytes.length * 0.97) {
-      fs.writeFileSync(file + suffix, packed);
-      if (suffix === '.br') sent = packed.length;
-    }
-  }
-  return sent;
+  const brotli = (quality) => zlib.brotliCompressSync(bytes, { params: {
+    [zlib.constants.BROTLI_PARAM_QUALITY]: quality, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } });
+  const worthIt = (packed) => packed.length <= bytes.length * 0.97;
+  fs.rmSync(file + '.br', { force: true });
+  fs.rmSync(file + '.gz', { force: true });
+  if (!worthIt(brotli(4))) return bytes.length;
+  const best = brotli(11);
+  fs.writeFileSync(file + '.br', best);
+  const gzipped = zlib.gzipSync(bytes, { level: 9 });
+  if (worthIt(gzipped)) fs.writeFileSync(file + '.gz', gzipped);
+  return Math.min(best.length, bytes.length);
 }
 
 // favicon.ico: one 32 x 32 PNG inside the icon container (every browser reads PNG entries).
@@ -138,8 +139,6 @@ export function makeSite({ resources, out, stamp = '' }) {
   }
   members.get(FALLBACK_PACK).push(...fallback);
 
-  const oldPacks = path.join(out, 'packs');
-  fs.rmSync(oldPacks, { recursive: true, force: true });
   const packs = [];
   for (const [name, files] of members) {
     if (files.length === 0) continue;
@@ -149,15 +148,19 @@ export function makeSite({ resources, out, stamp = '' }) {
     const main = PACKS.find((p) => p.name === name);
     packs.push({ name, file, bytes: bytes.length, sent, files: files.length, screens: main ? main.screens : [] });
   }
+  // Packs of earlier builds go.
+  for (const old of fs.readdirSync(path.join(out, 'packs')))
+    if (!packs.some((p) => old.startsWith(path.basename(p.file)))) fs.rmSync(path.join(out, 'packs', old));
 
   // The code, under hashed names. Emscripten's script asks for "pawvella.wasm"; the page answers
   // with the hashed name.
   const code = {};
   for (const [key, name] of [['wasm', 'pawvella.wasm'], ['js', 'pawvella.js']]) {
     const bytes = fs.readFileSync(path.join(out, name));
-    for (const old of fs.readdirSync(out))
-      if (new RegExp(`^pawvella\\.[0-9a-f]{12}\\.${key}(\\.br|\\.gz)?$`).test(old)) fs.rmSync(path.join(out, old));
     code[key] = `pawvella.${hashOf(bytes)}.${key}`;
+    for (const old of fs.readdirSync(out))
+      if (new RegExp(`^pawvella\\.[0-9a-f]{12}\\.${key}(\\.br|\\.gz)?$`).test(old) && !old.startsWith(code[key]))
+        fs.rmSync(path.join(out, old));
     code[`${key}Sent`] = writeServed(out, code[key], bytes);
   }
 

@@ -304,6 +304,13 @@ mergeInto(LibraryManager.library, {
 
   // `keyPointer` names one of the page's messages (page_messages.js), which the page shows in the
   // game's language.
+  // The screen the game now shows ("levelScreen", "WaitingScreen", ...): the tests follow the play by it.
+  pawvella_report_screen: function(namePointer) {
+    var name = UTF8ToString(namePointer);
+    Module['pawvellaScreen'] = name;
+    (Module['pawvellaScreens'] = Module['pawvellaScreens'] || []).push(name);
+  },
+
   pawvella_report_failure: function(keyPointer) {
     var key = UTF8ToString(keyPointer);
     console.error('the game cannot run: ' + key);

@@ -177,7 +177,8 @@ export class Page {
     await loaded;
   }
 
-  async reload() {
+  // ignoreCache: as a shift-reload, past every cache; false for the reload a player makes.
+  async reload({ ignoreCache = true } = {}) {
     const loaded = new Promise((resolve) => {
       const listener = (message) => {
         if (message.sessionId === this.sessionId && message.method === 'Page.loadEventFired') {
@@ -187,7 +188,7 @@ export class Page {
       };
       this.browser.listeners.add(listener);
     });
-    await this.send('Page.reload', { ignoreCache: true });
+    await this.send('Page.reload', { ignoreCache });
     await loaded;
   }
 

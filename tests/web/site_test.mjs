@@ -1,0 +1,331 @@
+// The browser site around the game, in headless Chromium through the DevTools protocol: what a
+// parent meets on a tablet before and around the play. Each check is its own CTest entry, so they
+// run side by side.
+//
+//   node tests/web/site_test.mjs --check NAME --web-build DIR --resources DIR --desktop-play DIR --work DIR
+//
+// --desktop-play: the folder where browser_test.mjs --steps desktop left the desktop's play (its
+// script and pictures).
+//
+// installable  the manifest parses with no errors and names its icons; the service worker is
+//              active and controls the page; the favicon is there; code and packs come compressed.
+// offline      after one visit the server stops, the page is reloaded and phase 1 is played to its
+//              end through the desktop's play script, with nothing from the network.
+// new-build    a rebuilt site replaces the kept one whole: one cache, of the new version, holding
+//              every file, and the page of the new version after the next reload.
+// retry        the level screen's pack is cut short on every try: the page says the network is
+//              gone, in the game's language, with a retry button; play on the title shows the
+//              drawn waiting screen; once the network is back a tap on retry opens the level screen.
+import fs from 'node:fs';
+import path from 'node:path';
+import { startServer } from '../../platform/web/serve.mjs';
+import { makeSite } from '../../platform/web/make-site.mjs';
+import { Browser } from './chromium.mjs';
+import { comparePictures, decodePng, shrink } from './pictures.mjs';
+
+const WIDTH = 768, HEIGHT = 1024;
+// The seed of the desktop's play (browser_test.mjs).
+const SEED = 7;
+// The title's play button, as a share of the game's width and height from its top-left corner
+// (the desktop's play taps it at 415, 437 of 768 x 1024).
+const PLAY = { x: 415 / 768, y: 437 / 1024 };
+
+function parseArguments(argv) {
+  const names = ['check', 'web-build', 'desktop-play', 'resources', 'work'];
+  const options = {};
+  for (let i = 0; i < argv.length; i += 2) {
+    const name = argv[i].replace(/^--/, '');
+    if (!names.includes(name) || argv[i + 1] === undefined)
+      throw new Error(`usage: site_test.mjs ${names.map((n) => `--${n} ...`).join(' ')} (not ${argv[i]})`);
+    options[name] = argv[i + 1];
+  }
+  for (const needed of names) if (!options[needed]) throw new Error(`site_test.mjs: --${needed} is missing`);
+  return options;
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function openBrowser({ width = WIDTH, height = HEIGHT, scale = 1, mobile = false, language = null } = {}) {
+  const browser = await Browser.launch({ width, height });
+  const page = await browser.newPage();
+  await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile });
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  if (language)
+    await page.send('Page.addScriptToEvaluateOnNewDocument', {
+      source: `Object.defineProperty(Navigator.prototype, 'language', { get: () => ${JSON.stringify(language)} });`,
+    });
+  return { browser, page };
+}
+
+async function waitForScreen(page, name, seconds) {
+  await page.waitFor(`window.Module && Module.pawvellaScreen === ${JSON.stringify(name)}`, seconds,
+    `the game to show ${name} (it shows ${await page.evaluate('window.Module && Module.pawvellaScreen')})`);
+}
+
+async function waitUntilKeptForOffline(page) {
+  await page.waitFor('window.Module && Module.pawvellaAllArrived', 60, 'every pack to arrive');
+  await page.waitFor('navigator.serviceWorker.controller !== null', 30, 'the service worker to take the page over');
+}
+
+async function canvasBox(page) {
+  return page.evaluate(`(() => { const r = document.getElementById('canvas').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height }; })()`);
+}
+
+async function tapAt(page, point) {
+  await page.touch('touchStart', [{ ...point, id: 0 }]);
+  await page.touch('touchEnd', []);
+}
+
+// ---- The checks
+
+async function installable({ webBuild }) {
+  const { url, stop } = await startServer(webBuild);
+  const { browser, page } = await openBrowser();
+  try {
+    const failed = [], encodings = {};
+    browser.listeners.add((message) => {
+      if (message.method !== 'Network.responseReceived') return;
+      const { response } = message.params;
+      if (response.status >= 400) failed.push(`${response.status} ${response.url}`);
+      const headers = Object.fromEntries(Object.entries(response.headers).map(([k, v]) => [k.toLowerCase(), v]));
+      encodings[new URL(response.url).pathname] = headers['content-encoding'] || 'none';
+    });
+    await page.send('Network.enable');
+    const workers = [];
+    browser.listeners.add((message) => {
+      if (message.method === 'ServiceWorker.workerVersionUpdated') workers.push(...message.params.versions);
+    });
+    await page.send('ServiceWorker.enable');
+    await page.navigate(url);
+    await waitUntilKeptForOffline(page);
+
+    const manifest = await page.send('Page.getAppManifest');
+    console.log(`manifest ${manifest.url}: ${manifest.errors.length} errors`);
+    if (!manifest.url || !manifest.data) throw new Error('the page names no web app manifest');
+    if (manifest.errors.length) throw new Error(`the manifest has errors: ${JSON.stringify(manifest.errors)}`);
+    const data = JSON.parse(manifest.data);
+    for (const [key, value] of Object.entries({ display: 'fullscreen', orientation: 'portrait' }))
+      if (data[key] !== value) throw new Error(`the manifest's ${key} is ${data[key]}, not ${value}`);
+    for (const key of ['name', 'short_name', 'theme_color', 'background_color', 'start_url'])
+      if (!data[key]) throw new Error(`the manifest has no ${key}`);
+    for (const icon of data.icons) {
+      const answer = await page.evaluate(`fetch(${JSON.stringify(icon.src)}).then((r) => r.ok && r.headers.get('content-type'))`);
+      if (answer !== 'image/png') throw new Error(`the icon ${icon.src} is not there as a PNG`);
+    }
+    const sizes = data.icons.map((i) => `${i.sizes} ${i.purpose || 'any'}`);
+    for (const wanted of ['192x192 any', '512x512 any', '512x512 maskable'])
+      if (!sizes.includes(wanted)) throw new Error(`the manifest has no ${wanted} icon (it has ${sizes.join(', ')})`);
+
+    const active = () => workers.filter((v) => v.scriptURL.endsWith('/sw.js') && v.status === 'activated' && v.runningStatus === 'running');
+    for (let i = 0; i < 100 && active().length === 0; ++i) await sleep(100);
+    console.log(`service worker: ${workers.map((v) => `${v.status}/${v.runningStatus}`).join(', ')}`);
+    if (active().length === 0) throw new Error('no service worker is activated and running');
+    const favicon = await page.evaluate("fetch('favicon.ico').then((r) => r.ok && r.headers.get('content-type'))");
+    if (favicon !== 'image/x-icon') throw new Error('there is no favicon.ico');
+    if (failed.length) throw new Error(`the page asked for what is not there: ${failed.join(', ')}`);
+
+    const compressed = Object.entries(encodings).filter(([p]) => /\.(wasm|js|pack)$/.test(p));
+    console.log(`encodings: ${compressed.map(([p, e]) => `${path.basename(p)} ${e}`).join(', ')}`);
+    for (const [file, encoding] of compressed)
+      if (/\.(wasm|js)$/.test(file) && encoding === 'none') throw new Error(`${file} came uncompressed`);
+    if (await page.evaluate('document.documentElement.lang') !== 'en') throw new Error('the page is not in English');
+  } finally {
+    await browser.close();
+    await stop();
+  }
+}
+
+function readPlayScript(file) {
+  const events = [];
+  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+    const words = line.trim().split(/\s+/);
+    if (words[0] === 'touch')
+      events.push({ kind: 'touch', frame: +words[1], phase: words[2], finger: +words[3], x: +words[4], y: +words[5] });
+    else if (words[0] === 'milestone')
+      events.push({ kind: 'milestone', frame: +words[1], name: words[2], picture: words[3] });
+  }
+  return events;
+}
+
+async function offline({ webBuild, desktopPlay, work }) {
+  fs.rmSync(work, { recursive: true, force: true });
+  fs.mkdirSync(work, { recursive: true });
+  const script = path.join(desktopPlay, 'play-script.txt');
+  if (!fs.existsSync(script)) throw new Error(`no desktop play in ${desktopPlay}: run browser_test.mjs --steps desktop first`);
+  const events = readPlayScript(script);
+  const done = events.find((e) => e.kind === 'milestone' && e.name === 'phase1-complete');
+
+  const { url, stop } = await startServer(webBuild);
+  const { browser, page } = await openBrowser();
+  let stopped = false;
+  try {
+    await page.navigate(`${url}?clock=test&seed=${SEED}`);
+    await waitUntilKeptForOffline(page);
+    await stop();
+    stopped = true;
+    const requests = [];
+    browser.listeners.add((message) => {
+      if (message.method === 'Network.requestWillBeSent') requests.push(message.params.request.url);
+    });
+    await page.reload({ ignoreCache: false });
+    await page.waitFor('window.Module && Module.pawvellaTimings && Module.pawvellaTimings.launched', 60,
+      'the game to launch with the server gone');
+    const frame = () => page.evaluate('Module._pawvella_frame_count()');
+    const advanceTo = async (target) => {
+      const now = await frame();
+      if (target <= now) return;
+      await page.evaluate(`Module._pawvella_grant_frames(${target - now})`);
+      await page.waitFor(`Module._pawvella_frame_count() >= ${target}`, 120, `frame ${target}`);
+    };
+    for (const event of events) {
+      if (event.frame > done.frame) break;
+      if (event.kind !== 'touch') continue;
+      await advanceTo(event.frame - 1);
+      const point = { x: event.x, y: event.y, id: event.finger };
+      if (event.phase === 'began') await page.touch('touchStart', [point]);
+      else if (event.phase === 'moved') await page.touch('touchMove', [point]);
+      else await page.touch(event.phase === 'ended' ? 'touchEnd' : 'touchCancel', []);
+    }
+    await advanceTo(done.frame);
+    const settings = await page.evaluate(
+      "(() => { try { return JSON.parse(Module.FS.readFile('/data/settings.json', {encoding: 'utf8'})).values; } catch (e) { return {}; } })()");
+    const shot = await page.screenshot();
+    fs.writeFileSync(path.join(work, 'web-offline-phase1-complete.png'), shot);
+    const likeDesktop = comparePictures(shrink(decodePng(shot), 4), shrink(decodePng(fs.readFileSync(path.join(desktopPlay, done.picture))), 4), 32);
+    const missing = page.console.filter((line) => /missing (picture|music)/.test(line));
+    console.log(`offline: ${requests.length} requests (none may reach a server), screen ${await page.evaluate('Module.pawvellaScreen')}, ` +
+      `"Completlevel" ${JSON.stringify(settings.Completlevel)}, ${likeDesktop.meanDifference.toFixed(2)} from the desktop's picture`);
+    if (settings.Completlevel?.int !== 1) throw new Error('phase 1 was not finished offline');
+    if (likeDesktop.meanDifference > 4) throw new Error('the end of phase 1 does not look as on the desktop (see web-offline-phase1-complete.png)');
+    if (missing.length) throw new Error(`files were missing offline: ${missing.join('; ')}`);
+  } catch (error) {
+    error.message += `\n--- the page's last console lines:\n${page.console.slice(-30).join('\n')}`;
+    throw error;
+  } finally {
+    await browser.close();
+    if (!stopped) await stop();
+  }
+}
+
+async function newBuild({ webBuild, resources, work }) {
+  fs.rmSync(work, { recursive: true, force: true });
+  const site = path.join(work, 'site');
+  fs.mkdirSync(site, { recursive: true });
+  for (const name of fs.readdirSync(webBuild))
+    if (/^(index\.html|sw\.js|manifest\.webmanifest|favicon\.ico|icons|packs|pawvella\..*)/.test(name))
+      fs.cpSync(path.join(webBuild, name), path.join(site, name), { recursive: true });
+  const { url, stop } = await startServer(site);
+  const { browser, page } = await openBrowser();
+  try {
+    // The game's clock is held (no frames): Chromium drawing the game on the CPU leaves the page
+    // too busy for the worker's update to come through in time on a loaded machine.
+    await page.navigate(`${url}?clock=test`);
+    await waitUntilKeptForOffline(page);
+    const before = await page.evaluate('Module.pawvellaVersion');
+    const rebuilt = makeSite({ resources, out: site, stamp: `rebuilt ${Date.now()}` });
+    // The browser looks for a new worker when the page is opened again (and the page asks once
+    // it has every pack); a visit or two later the new build has taken over.
+    const caches = async () => page.evaluate('caches.keys()');
+    const wanted = `pawvella-${rebuilt.version}`;
+    for (let visit = 0; visit < 3; ++visit) {
+      await page.reload({ ignoreCache: false });
+      let names = [];
+      for (let i = 0; i < 100; ++i) {
+        names = await caches();
+        if (names.length === 1 && names[0] === wanted) break;
+        await sleep(100);
+      }
+      if (names.length === 1 && names[0] === wanted) break;
+    }
+    const names = await caches();
+    const kept = await page.evaluate(`caches.open(${JSON.stringify(wanted)}).then((c) => c.keys()).then((k) => k.length)`);
+    await page.reload({ ignoreCache: false });
+    await page.waitFor('window.Module && Module.pawvellaTimings && Module.pawvellaTimings.launched', 60, 'the rebuilt game to launch');
+    const after = await page.evaluate('Module.pawvellaVersion');
+    const files = JSON.parse(/var FILES = (\[.*\]);/.exec(fs.readFileSync(path.join(site, 'sw.js'), 'utf8'))[1]).length;
+    console.log(`new build: ${before} -> ${rebuilt.version}; caches ${names.join(', ')} (${kept} of ${files} files); ` +
+      `the page is now ${after}`);
+    if (names.length !== 1 || names[0] !== wanted) throw new Error(`the caches are ${names.join(', ')}, not only ${wanted}`);
+    if (kept !== files) throw new Error(`the new cache holds ${kept} files, not ${files}`);
+    if (after !== rebuilt.version) throw new Error(`after the rebuild the page is still ${after}`);
+  } finally {
+    await browser.close();
+    await stop();
+  }
+}
+
+async function retry({ webBuild }) {
+  let failing = true;
+  let cut = 0;
+  const levelPack = fs.readdirSync(path.join(webBuild, 'packs')).find((f) => /^level\.[0-9a-f]+\.pack$/.test(f));
+  const { url, stop } = await startServer(webBuild, 0, {
+    onRequest(pathname, request, response) {
+      if (!failing || pathname !== `/packs/${levelPack}`) return false;
+      // Half the file, then the connection drops, as a train going into a tunnel does.
+      const bytes = fs.readFileSync(path.join(webBuild, 'packs', levelPack));
+      response.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': bytes.length, 'Cache-Control': 'no-store' });
+      response.write(bytes.subarray(0, bytes.length >> 1), () => setTimeout(() => response.destroy(), 20));
+      cut++;
+      return true;
+    },
+  });
+  const { browser, page } = await openBrowser({ language: 'fr-FR' });
+  try {
+    await page.navigate(url);
+    await waitForScreen(page, 'mainScreen_nail', 60);
+    await page.waitFor('Module.pawvellaTimings.titleInteractive', 30, 'the title to take touches');
+    await page.waitFor("!document.getElementById('notice').hidden", 30, 'the page to say the network is gone');
+    const said = await page.evaluate(`({ lang: document.documentElement.lang, text: document.getElementById('notice-text').textContent,
+      button: document.getElementById('notice-retry').hidden ? null : document.getElementById('notice-retry').textContent })`);
+    console.log(`after ${cut} cut downloads the page says "${said.text}" with a button "${said.button}" (lang ${said.lang})`);
+    if (said.lang !== 'fr' || said.button !== 'Réessayer' || !/connexion/.test(said.text))
+      throw new Error('the page did not say, in French, that the network is gone, with a retry button');
+
+    const box = await canvasBox(page);
+    const title = decodePng(await page.screenshot());
+    await tapAt(page, { x: box.left + PLAY.x * box.width, y: box.top + PLAY.y * box.height });
+    await waitForScreen(page, 'WaitingScreen', 10);
+    await sleep(500);
+    const waiting = decodePng(await page.screenshot());
+    const fromTitle = comparePictures(shrink(waiting, 8), shrink(title, 8), 32).meanDifference;
+    const black = { width: Math.floor(waiting.width / 8), height: Math.floor(waiting.height / 8) };
+    black.rgb = Buffer.alloc(black.width * black.height * 3);
+    const fromBlack = comparePictures(shrink(waiting, 8), black, 32).meanDifference;
+    console.log(`waiting screen: ${fromTitle.toFixed(1)} from the title, ${fromBlack.toFixed(1)} from black`);
+    if (fromBlack < 40) throw new Error('the waiting screen is black');
+    if (fromTitle < 5) throw new Error('the title still shows while the level screen is awaited');
+
+    failing = false;
+    const button = await page.evaluate(`(() => { const r = document.getElementById('notice-retry').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+    await tapAt(page, button);
+    await waitForScreen(page, 'levelScreen', 20);
+    await page.waitFor("document.getElementById('notice').hidden", 5, 'the notice to go once the network is back');
+  } catch (error) {
+    error.message += `\n--- the page's last console lines:\n${page.console.slice(-20).join('\n')}`;
+    throw error;
+  } finally {
+    await browser.close();
+    await stop();
+  }
+}
+
+const CHECKS = { installable, offline, 'new-build': newBuild, retry };
+
+async function main() {
+  const options = parseArguments(process.argv.slice(2));
+  const check = CHECKS[options.check];
+  if (!check) throw new Error(`no check ${options.check}; there are ${Object.keys(CHECKS).join(', ')}`);
+  const webBuild = path.resolve(options['web-build']);
+  for (const file of ['index.html', 'sw.js', 'manifest.webmanifest', 'packs'])
+    if (!fs.existsSync(path.join(webBuild, file))) throw new Error(`${path.join(webBuild, file)} is missing: make web builds it`);
+  await check({ webBuild, desktopPlay: path.resolve(options['desktop-play']), resources: path.resolve(options.resources),
+    work: path.resolve(options.work) });
+  console.log(`${options.check}: passed`);
+}
+
+main().catch((error) => {
+  console.error(`FAILED: ${error.message}`);
+  process.exit(1);
+});
