@@ -6,6 +6,7 @@
 #include "engine/Renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -55,6 +56,11 @@ bool allOpaque(const std::vector<uint8_t>& rgba) {
     return !rgba.empty();
 }
 } // namespace
+
+uint64_t Texture2D::nextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<uint8_t> rgba, std::string name) {
     auto* texture = new Texture2D();

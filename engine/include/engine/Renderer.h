@@ -44,6 +44,16 @@ public:
     // The scene's picture as last drawn: the viewport's rectangle, or the whole output. Empty
     // where the renderer cannot read it (or draws nowhere, as the recorders of tests do).
     virtual RgbaImage readPixels() { return {}; }
+    // Draws only what changed since the last frame: a frame that looks as the last one did is
+    // neither drawn nor presented, and where the surface keeps its pixels only its damaged part is
+    // drawn again. The picture is the same as a whole frame's. Off by default: a host turns it on
+    // where its surface shows the last frame until the next is presented.
+    virtual void setDrawsOnlyChanges(bool /*onlyChanges*/) {}
+    // The surface no longer shows what was drawn (uncovered, resized, re-made): the next frame is
+    // drawn whole and presented.
+    virtual void forgetDrawnFrames() {}
+    // Whether the last frame was drawn and presented (false when nothing had changed).
+    virtual bool presentedLastFrame() const { return true; }
     // Decodes and uploads `texture` now, between frames, so that drawing it later costs neither.
     // A renderer that keeps nothing of its own for a picture does nothing.
     virtual void prepareTexture(Texture2D* /*texture*/) {}

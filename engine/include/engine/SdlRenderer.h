@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -82,6 +83,11 @@ public:
     double pixelsFilledLastFrame() const { return pixelsFilledLastFrame_; }
     double pixelsBlendedLastFrame() const { return pixelsBlendedLastFrame_; }
 
+    // Draws only what changed (see Renderer). Off by default.
+    void setDrawsOnlyChanges(bool onlyChanges) override;
+    void forgetDrawnFrames() override;
+    bool presentedLastFrame() const override { return presentedLastFrame_; }
+
     // Frees every picture uploaded to this renderer; they upload again when next drawn (after the
     // graphics device was reset).
     void releaseUploadedTextures();
@@ -107,6 +113,8 @@ private:
     Size sdlOutputSize() const;
     void clearLater(Color4F colour);
     void clearNow();
+    void clearRect(const SDL_Rect& rect);
+    void submitFrame(const std::vector<PixelRect>* damage);
     RgbaImage readCurrentTarget(int width, int height, bool bgra = false);
     RgbaImage drawOffscreen(Node* node, int width, int height, Color4F clearColour, bool bgra,
                             std::string* error);
@@ -143,6 +151,11 @@ private:
     void issueBatch();
 
     std::unique_ptr<FrameRecorder> recorder_; // the frame's pieces until they go to SDL
+    bool drawsOnlyChanges_ = false;
+    bool presentedLastFrame_ = true;
+    bool inFrame_ = false;
+    bool flushedMidFrame_ = false; // something read the target before the frame ended
+    PixelRect clip_;               // the damaged rectangle being drawn again, if any
     std::vector<BatchVertex> triangles_, clipped_;
     std::vector<PixelRect> rims_;
     bool skipsHiddenPixels_ = true;

@@ -8,6 +8,7 @@
 #include "engine/Ref.h"
 #include "engine/Types.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,9 @@ public:
     int pixelsHigh() const { return height_; }
     Size getContentSize() const { return {float(width_), float(height_)}; }
     const std::string& name() const { return name_; }
+    // A number no other texture of this process has had: a renderer that remembers what it drew
+    // tells a new picture from one that was freed at the same address.
+    uint64_t serial() const { return serial_; }
     // RGBA, 4 bytes per pixel, top row first; decoded on first use (and again after
     // pixelsToUpload took them). Empty if the file is bad.
     const std::vector<uint8_t>& pixels();
@@ -72,6 +76,8 @@ private:
 
     std::string name_;
     std::string path_;
+    uint64_t serial_ = nextSerial();
+    static uint64_t nextSerial();
     int width_ = 0;
     int height_ = 0;
     bool decoded_ = false;

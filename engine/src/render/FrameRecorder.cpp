@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace eng {
 
@@ -37,6 +39,70 @@ bool isParallelogram(const Vertex& a, const Vertex& b, const Vertex& c, const Ve
 
 bool nearWhole(float value) {
     return std::abs(value - std::round(value)) < 0.01f;
+}
+
+// The damage is kept to a few rectangles: each costs the backend a pass over the frame's pieces.
+constexpr size_t kMostDamageRects = 6;
+// Surfaces that keep their last few frames (EGL's buffer age) rarely hold one older than three.
+constexpr size_t kFramesRemembered = 4;
+// How far ahead in the last frame a piece is looked for: a change that adds or takes out more
+// pieces than this at once damages what lies between.
+constexpr size_t kMostSkippedPieces = 64;
+// Damage over more of the target than this is drawn as a whole frame: the parts would cost nearly
+// as much.
+constexpr double kWholeShare = 0.7;
+
+uint64_t digest(uint64_t hash, const void* data, size_t size) { // FNV-1a
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+PixelRect unionOf(const PixelRect& a, const PixelRect& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool touches(const PixelRect& a, const PixelRect& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+// Adds `rect` to a set of rectangles that do not overlap, merging it with those it touches, and
+// the two whose merging costs the fewest extra pixels while there are too many.
+void addDamage(std::vector<PixelRect>& set, PixelRect rect) {
+    for (;;) {
+        for (;;) {
+            auto touching =
+                std::find_if(set.begin(), set.end(), [&](const PixelRect& r) { return touches(r, rect); });
+            if (touching == set.end()) break;
+            rect = unionOf(rect, *touching);
+            set.erase(touching);
+        }
+        if (set.size() < kMostDamageRects) {
+            set.push_back(rect);
+            return;
+        }
+        size_t best = 0;
+        double bestCost = INFINITY;
+        for (size_t i = 0; i < set.size(); ++i) {
+            const double cost = unionOf(set[i], rect).area() - set[i].area() - rect.area();
+            if (cost < bestCost) bestCost = cost, best = i;
+        }
+        rect = unionOf(rect, set[best]);
+        set.erase(set.begin() + std::ptrdiff_t(best));
+    }
+}
+
+double areaOf(const std::vector<PixelRect>& rects) {
+    double area = 0;
+    for (const PixelRect& r : rects)
+        area += r.area();
+    return area;
+}
+
+bool sameSpace(const TargetSpace& a, const TargetSpace& b) {
+    return a.width == b.width && a.height == b.height && a.scaleX == b.scaleX && a.scaleY == b.scaleY &&
+           a.flipsY == b.flipsY && a.roundsStretchedPictures == b.roundsStretchedPictures;
 }
 
 } // namespace
@@ -287,6 +353,88 @@ void FrameRecorder::findVisibleParts() {
     const PixelRect whole{0, 0, target_.width, target_.height};
     coversTarget_ = std::any_of(occluders_.begin(), occluders_.end(),
                                 [&](const PixelRect& o) { return o.contains(whole); });
+}
+
+// ---- The frame's damage
+
+uint64_t FrameRecorder::keyOf(const Piece& piece) const {
+    uint64_t hash = 14695981039346656037ull;
+    const uint64_t serial = piece.texture ? piece.texture->serial() : 0;
+    const uint8_t kind[2] = {uint8_t(piece.blend), uint8_t(piece.shape)};
+    hash = digest(hash, &serial, sizeof serial);
+    hash = digest(hash, kind, sizeof kind);
+    const size_t corners = piece.shape == PieceShape::Quad ? 4 : 3;
+    for (size_t k = 0; k < corners; ++k) {
+        const Vertex& v = vertices_[piece.firstVertex + k];
+        const float position[4] = {v.x, v.y, v.u, v.v};
+        const uint8_t colour[4] = {v.r, v.g, v.b, v.a};
+        hash = digest(hash, position, sizeof position);
+        hash = digest(hash, colour, sizeof colour);
+    }
+    return hash;
+}
+
+// The whole pixels a piece may touch, with a pixel to spare for the rasterisers' rounding.
+void FrameRecorder::damageRect(const PixelRect& bounds, std::vector<PixelRect>& into) const {
+    const PixelRect pixels = PixelRect{std::floor(bounds.x0) - 1, std::floor(bounds.y0) - 1,
+                                       std::ceil(bounds.x1) + 1, std::ceil(bounds.y1) + 1}
+                                 .intersection({0, 0, target_.width, target_.height});
+    if (!pixels.empty()) addDamage(into, pixels);
+}
+
+void FrameRecorder::forgetDrawnFrames() {
+    anyFrameDrawn_ = false;
+    drawn_.clear();
+    history_.clear();
+}
+
+void FrameRecorder::findDamage(int surfaceAge, uint64_t frameKey) {
+    drawing_.clear();
+    for (const Piece& piece : pieces_)
+        drawing_.push_back({keyOf(piece), piece.bounds});
+    changed_.clear();
+    const bool comparable = anyFrameDrawn_ && sameSpace(drawnTarget_, target_) && drawnFrameKey_ == frameKey;
+    if (comparable) {
+        // Pieces of this frame are matched, in order, with the same pieces of the last one; what
+        // is left unmatched on either side is damage. Where every piece over a pixel is matched,
+        // the same pieces are drawn there in the same order: the same pixel.
+        std::vector<std::pair<uint64_t, uint32_t>> byKey(drawn_.size());
+        for (size_t k = 0; k < drawn_.size(); ++k)
+            byKey[k] = {drawn_[k].key, uint32_t(k)};
+        std::sort(byKey.begin(), byKey.end());
+        size_t next = 0; // the first piece of the last frame not yet matched or passed
+        for (const DrawnPiece& piece : drawing_) {
+            auto found = std::lower_bound(byKey.begin(), byKey.end(), std::pair{piece.key, uint32_t(next)});
+            const bool matched = found != byKey.end() && found->first == piece.key &&
+                                 found->second - next <= kMostSkippedPieces;
+            if (!matched) {
+                damageRect(piece.bounds, changed_);
+                continue;
+            }
+            for (size_t k = next; k < found->second; ++k)
+                damageRect(drawn_[k].bounds, changed_);
+            next = size_t(found->second) + 1;
+        }
+        for (size_t k = next; k < drawn_.size(); ++k)
+            damageRect(drawn_[k].bounds, changed_);
+    }
+    const PixelRect whole{0, 0, target_.width, target_.height};
+    unchanged_ = comparable && changed_.empty();
+    damagesWhole_ = !comparable || surfaceAge <= 0 || size_t(surfaceAge - 1) > history_.size();
+    damage_ = changed_;
+    if (!damagesWhole_)
+        for (size_t age = 0; age + 1 < size_t(surfaceAge); ++age)
+            for (const PixelRect& rect : history_[age])
+                addDamage(damage_, rect);
+    if (areaOf(damage_) > kWholeShare * whole.area()) damagesWhole_ = true;
+    if (damagesWhole_) damage_.assign(1, whole);
+
+    history_.insert(history_.begin(), comparable ? changed_ : std::vector<PixelRect>{whole});
+    if (history_.size() > kFramesRemembered) history_.pop_back();
+    drawn_.swap(drawing_);
+    drawnTarget_ = target_;
+    drawnFrameKey_ = frameKey;
+    anyFrameDrawn_ = true;
 }
 
 } // namespace eng

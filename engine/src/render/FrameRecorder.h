@@ -92,6 +92,24 @@ public:
     // Drops what was recorded, keeping the target.
     void clear();
 
+    // ---- The frame's damage: which part of the target differs from the last frame finished
+    // on it, worked out from every piece drawn (its picture, corners, texture coordinates,
+    // colours and blending), so that no change can slip through.
+
+    // Compares the frame recorded with the last one given here. `surfaceAge` is what the target
+    // holds as this frame begins: 0 nothing known, n the frame finished n frames ago. `frameKey`
+    // stands for everything else that decides the picture (the clear colour): a new key, a new
+    // target space, or a surface older than the frames remembered, damages the whole target.
+    void findDamage(int surfaceAge, uint64_t frameKey);
+    // Nothing differs from the last frame: nothing needs drawing or showing.
+    bool isUnchanged() const { return unchanged_; }
+    // Draw all of it (true whenever the damage covers most of the target anyway).
+    bool damagesWholeTarget() const { return damagesWhole_; }
+    // Otherwise: the whole pixels to draw again, a few rectangles that do not overlap.
+    const std::vector<PixelRect>& damage() const { return damage_; }
+    // The target lost what was drawn on it (re-made, resized, exposed): the next frame is whole.
+    void forgetDrawnFrames();
+
     // A rect's texture coordinates at a point of the target.
     static float uAt(const Piece& rect, float x);
     static float vAt(const Piece& rect, float y);
@@ -103,12 +121,29 @@ private:
     PixelRect opaquePixelsOf(const Piece& rect) const;
     void addOccluder(const PixelRect& opaque);
 
+    struct DrawnPiece {
+        uint64_t key; // a digest of everything about it that decides its pixels
+        PixelRect bounds;
+    };
+    uint64_t keyOf(const Piece& piece) const;
+    void damageRect(const PixelRect& bounds, std::vector<PixelRect>& into) const;
+
     TargetSpace target_;
     std::vector<Piece> pieces_;
     std::vector<Vertex> vertices_; // on the target
     std::vector<PixelRect> parts_;
     std::vector<PixelRect> occluders_, scratch_;
     bool coversTarget_ = false;
+
+    bool anyFrameDrawn_ = false;
+    TargetSpace drawnTarget_;
+    uint64_t drawnFrameKey_ = 0;
+    std::vector<DrawnPiece> drawn_, drawing_;
+    // The damage of the last frames, newest first (an entry holding the whole target as one
+    // rectangle where it was whole).
+    std::vector<std::vector<PixelRect>> history_;
+    bool unchanged_ = false, damagesWhole_ = true;
+    std::vector<PixelRect> damage_, changed_;
 };
 
 } // namespace eng

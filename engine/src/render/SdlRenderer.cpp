@@ -100,6 +100,7 @@ void SdlRenderer::releaseUploadedTextures() {
         frameTarget_ = nullptr;
         drawingReduced_ = false;
     }
+    recorder_->forgetDrawnFrames();
     std::vector<Texture2D*> textures(uploaded_.begin(), uploaded_.end());
     uploaded_.clear();
     for (Texture2D* texture : textures)
@@ -223,6 +224,17 @@ void SdlRenderer::beginFrame(Color4F clearColour) {
     Size output = outputSize();
     if (!beginReducedFrame(output)) setTarget(output.width, output.height);
     clearLater(clearColour);
+    inFrame_ = true;
+    flushedMidFrame_ = false;
+}
+
+void SdlRenderer::setDrawsOnlyChanges(bool onlyChanges) {
+    drawsOnlyChanges_ = onlyChanges;
+    recorder_->forgetDrawnFrames();
+}
+
+void SdlRenderer::forgetDrawnFrames() {
+    recorder_->forgetDrawnFrames();
 }
 
 // The target is cleared when the frame goes to SDL, and not at all when opaque pictures cover it.
@@ -238,6 +250,14 @@ void SdlRenderer::clearNow() {
     SDL_SetRenderDrawColor(renderer_, toByte(clearColour_.r), toByte(clearColour_.g), toByte(clearColour_.b),
                            toByte(clearColour_.a));
     SDL_RenderClear(renderer_);
+}
+
+// SDL's own clear ignores the clip: a damaged rectangle is filled instead.
+void SdlRenderer::clearRect(const SDL_Rect& rect) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, toByte(clearColour_.r), toByte(clearColour_.g), toByte(clearColour_.b),
+                           toByte(clearColour_.a));
+    SDL_RenderFillRect(renderer_, &rect);
 }
 
 void SdlRenderer::setTarget(float width, float height, float scaleX, float scaleY) {
@@ -282,6 +302,7 @@ bool SdlRenderer::beginReducedFrame(Size scene) {
         frameTarget_ = nullptr;
     }
     if (!frameTarget_) {
+        recorder_->forgetDrawnFrames(); // a new target holds nothing drawn
         frameTarget_ =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
         if (!frameTarget_) {
@@ -304,8 +325,33 @@ bool SdlRenderer::beginReducedFrame(Size scene) {
     return true;
 }
 
+// With drawsOnlyChanges_, a frame that looks as the last one did is neither drawn nor shown, and
+// where the target keeps its pixels (the headless surface, the off-screen frame target) only the
+// damaged part is drawn again.
 void SdlRenderer::endFrame() {
-    flush();
+    inFrame_ = false;
+    if (!drawsOnlyChanges_ || flushedMidFrame_) {
+        if (flushedMidFrame_) recorder_->forgetDrawnFrames();
+        flush();
+    } else {
+        const bool keepsPixels = surface_ || drawingReduced_;
+        const uint64_t frameKey = uint64_t(toByte(clearColour_.r)) | uint64_t(toByte(clearColour_.g)) << 8 |
+                                  uint64_t(toByte(clearColour_.b)) << 16 |
+                                  uint64_t(toByte(clearColour_.a)) << 24 | uint64_t(drawingReduced_) << 32;
+        recorder_->findDamage(keepsPixels ? 1 : 0, frameKey);
+        if (recorder_->isUnchanged()) {
+            recorder_->clear();
+            clearPending_ = false;
+            if (drawingReduced_) SDL_SetRenderTarget(renderer_, nullptr);
+            drawingReduced_ = false;
+            drawCallsLastFrame_ = 0;
+            pixelsFilledLastFrame_ = pixelsBlendedLastFrame_ = 0;
+            presentedLastFrame_ = false;
+            return;
+        }
+        submitFrame(recorder_->damagesWholeTarget() ? nullptr : &recorder_->damage());
+    }
+    presentedLastFrame_ = true;
     if (drawingReduced_) {
         drawingReduced_ = false;
         SDL_SetRenderTarget(renderer_, nullptr);

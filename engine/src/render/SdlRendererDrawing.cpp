@@ -139,8 +139,15 @@ void SdlRenderer::appendClipped(const BatchVertex* triangle, float guard, std::v
 // ---- Handing the frame to SDL
 
 void SdlRenderer::flush() {
+    if (inFrame_ && !recorder_->empty()) flushedMidFrame_ = true; // the frame goes in two parts
+    submitFrame(nullptr);
+}
+
+// Hands the recorded pieces to SDL: all of the target, or with `damage` only those rectangles of
+// it (whole pixels on the target), each cleared and drawn again under a clip.
+void SdlRenderer::submitFrame(const std::vector<PixelRect>* damage) {
     FrameRecorder& frame = *recorder_;
-    if (frame.empty()) {
+    if (frame.empty() && !damage) {
         clearNow();
         return;
     }
@@ -148,15 +155,37 @@ void SdlRenderer::flush() {
         frame.findVisibleParts();
         if (frame.coversTarget()) clearPending_ = false; // nothing of the clear colour would show
     }
-    clearNow();
-    for (const Piece& piece : frame.pieces()) {
-        if (piece.hidden) continue;
-        if (piece.isRect)
-            submitRect(piece);
-        else
-            submitTriangles(piece);
+    if (!damage) {
+        clip_ = {};
+        clearNow();
+        for (const Piece& piece : frame.pieces()) {
+            if (piece.hidden) continue;
+            if (piece.isRect)
+                submitRect(piece);
+            else
+                submitTriangles(piece);
+        }
+        issueBatch();
+        frame.clear();
+        return;
     }
-    issueBatch();
+    for (const PixelRect& rect : *damage) {
+        clip_ = rect;
+        const SDL_Rect sdlClip{int(rect.x0), int(rect.y0), int(rect.x1 - rect.x0), int(rect.y1 - rect.y0)};
+        SDL_RenderSetClipRect(renderer_, &sdlClip);
+        if (clearPending_) clearRect(sdlClip);
+        for (const Piece& piece : frame.pieces()) {
+            if (piece.hidden || !piece.bounds.overlaps(rect)) continue;
+            if (piece.isRect)
+                submitRect(piece);
+            else
+                submitTriangles(piece);
+        }
+        issueBatch(); // before the clip changes
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clip_ = {};
+    clearPending_ = false;
     frame.clear();
 }
 
@@ -189,8 +218,9 @@ void SdlRenderer::submitRect(const Piece& rect) {
         const BatchVertex bottomLeft{part.x0, part.y1, rect.r, rect.g, rect.b, rect.a, u0, v1};
         const BatchVertex quad[6] = {topLeft, topRight, bottomRight, topLeft, bottomRight, bottomLeft};
         emit(rect.texture, partMode, quad, 6);
-        pixelsFilled_ += part.area();
-        if (partMode != SDL_BLENDMODE_NONE) pixelsBlended_ += part.area();
+        const double filled = clip_.empty() ? part.area() : part.intersection(clip_).area();
+        pixelsFilled_ += filled;
+        if (partMode != SDL_BLENDMODE_NONE) pixelsBlended_ += filled;
     };
     const PixelRect* parts = rect.isCut ? &frame.parts()[rect.firstPart] : &rect.bounds;
     const size_t partCount = rect.isCut ? rect.partCount : 1;
@@ -254,6 +284,8 @@ void SdlRenderer::submitTriangles(const Piece& piece) {
         const float y[3] = {triangles_[k].y, triangles_[k + 1].y, triangles_[k + 2].y};
         area += triangleArea(x, y);
     }
+    if (!clip_.empty() && piece.bounds.area() > 0) // about the share of it inside the clip
+        area *= std::min(1.0, piece.bounds.intersection(clip_).area() / piece.bounds.area());
     pixelsFilled_ += area;
     if (mode != SDL_BLENDMODE_NONE) pixelsBlended_ += area;
     if (triangles_.empty()) return;
