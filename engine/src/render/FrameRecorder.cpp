@@ -426,6 +426,27 @@ void FrameRecorder::findDamage(int surfaceAge, uint64_t frameKey) {
         for (size_t age = 0; age + 1 < size_t(surfaceAge); ++age)
             for (const PixelRect& rect : history_[age])
                 addDamage(damage_, rect);
+    if (!damagesWhole_ && target_.roundsStretchedPictures) {
+        // A rasteriser of its own rounding samples a stretched picture cut by a clip from other
+        // texels than the whole picture: such a picture is drawn again all over, or not at all.
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (const Piece& piece : pieces_) {
+                if (!piece.isRect || piece.pixelExact) continue;
+                std::vector<PixelRect> own;
+                damageRect(piece.bounds, own);
+                if (own.empty()) continue;
+                const bool touched = std::any_of(damage_.begin(), damage_.end(),
+                                                 [&](const PixelRect& d) { return d.overlaps(own[0]); });
+                const bool covered = std::any_of(damage_.begin(), damage_.end(),
+                                                 [&](const PixelRect& d) { return d.contains(own[0]); });
+                if (touched && !covered) {
+                    addDamage(damage_, own[0]);
+                    grown = true;
+                }
+            }
+        }
+    }
     if (areaOf(damage_) > kWholeShare * whole.area()) damagesWhole_ = true;
     if (damagesWhole_) damage_.assign(1, whole);
 
