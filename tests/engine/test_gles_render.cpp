@@ -9,6 +9,8 @@
 #include "engine/RenderTexture.h"
 #include "engine/SdlRenderer.h"
 
+#include <GLES2/gl2.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -390,4 +392,99 @@ TEST_F(GlesRenderTest, ALetterboxedSceneFillsItsRectangleAndClearsTheBars) {
     for (eng::Vec2 bar : {eng::Vec2{2, 2}, eng::Vec2{kWidth - 3, kHeight / 2},
                           eng::Vec2{kWidth / 2, kHeight - 3}, eng::Vec2{float(x - 1), float(y + 10)}})
         EXPECT_NEAR(framebuffer.atWindow(int(bar.x), int(bar.y))[0], 128, 1) << bar.x << "," << bar.y;
+}
+
+namespace {
+
+// A colour target of the test's size to draw into, as a host's buffers would be.
+struct FrameBuffer {
+    GLuint texture = 0, framebuffer = 0;
+    FrameBuffer(int w, int h) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    }
+    ~FrameBuffer() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &texture);
+    }
+    void bind() const { glBindFramebuffer(GL_FRAMEBUFFER, framebuffer); }
+};
+
+int largestDifference(const eng::RgbaImage& a, const eng::RgbaImage& b) {
+    if (a.pixels.size() != b.pixels.size() || a.empty()) return 256;
+    int largest = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        largest = std::max(largest, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
+    return largest;
+}
+
+} // namespace
+
+TEST_F(GlesRenderTest, DrawnOnlyWhereItChangedIntoBuffersOfEveryAgeTheFrameIsTheWholeFrame) {
+    // A host whose surface has two buffers shown in turn, each holding the frame of two frames
+    // ago (EGL's buffer age 2): only what changed over both frames is drawn again. Random changes
+    // to a random scene, each frame compared with a whole frame drawn by a second renderer.
+    std::mt19937 random(7);
+    buildRandomScene(scene_, random, kWidth, kHeight);
+    auto whole = eng::GlesRenderer::create(kWidth, kHeight);
+    ASSERT_NE(whole, nullptr);
+    gles_->setDrawsOnlyChanges(true);
+    const FrameBuffer buffers[2] = {{kWidth, kHeight}, {kWidth, kHeight}};
+    const FrameBuffer reference(kWidth, kHeight);
+    auto between = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
+    int presented = 0, still = 0;
+    for (int frame = 0; frame < 80; ++frame) {
+        const std::vector<eng::Node*> nodes(scene_->getChildren().begin(), scene_->getChildren().end());
+        eng::Node* node = nodes[random() % nodes.size()];
+        switch (frame % 8) {
+        case 0:
+            node->setPosition(between(0, kWidth), between(0, kHeight));
+            break;
+        case 1:
+            node->setColor({uint8_t(random() % 256), 200, 90});
+            break;
+        case 2:
+            node->setOpacity(uint8_t(random() % 256));
+            break;
+        case 3:
+            node->setVisible(!node->isVisible());
+            break;
+        case 4:
+            node->setRotation(between(0, 360));
+            break;
+        case 5:
+            break; // nothing changes
+        case 6:
+            if (nodes.size() > 4) node->removeFromParent();
+            break;
+        case 7:
+            scene_->reorderChild(node, int(random() % 5) - 2);
+            break;
+        }
+        buffers[frame % 2].bind();
+        gles_->setSurfaceAge(frame < 2 ? 0 : 2);
+        const eng::RgbaImage drawn = drawGles();
+        presented += gles_->presentedLastFrame();
+        still += frame % 8 == 5;
+        reference.bind();
+        eng::Director::instance().drawScene(*whole);
+        const eng::RgbaImage expected = whole->readPixels();
+        ASSERT_EQ(largestDifference(drawn, expected), 0) << "frame " << frame;
+    }
+    EXPECT_GT(presented, 60);
+
+    // Two frames without change: the second has nothing to draw, nor does any after it.
+    for (int frame = 80; frame < 84; ++frame) {
+        buffers[frame % 2].bind();
+        gles_->setSurfaceAge(2);
+        drawGles();
+        EXPECT_EQ(gles_->presentedLastFrame(), frame == 80) << "frame " << frame;
+    }
+    EXPECT_GT(still, 0);
+    whole.reset();
 }

@@ -15,6 +15,7 @@
 #include "engine/Renderer.h"
 #include "engine/RgbaImage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,6 +68,18 @@ public:
     // themselves when their frame call returns and need none.
     void setPresenter(std::function<void()> present) { present_ = std::move(present); }
 
+    // Draws only what changed (see Renderer). A host turns it on when its surface keeps showing
+    // the last frame presented until it presents another (a desktop window it swaps itself, a
+    // browser's canvas); a host that shows a new buffer after every frame call turns it on only
+    // together with the buffer's age.
+    void setDrawsOnlyChanges(bool onlyChanges) override;
+    void forgetDrawnFrames() override;
+    bool presentedLastFrame() const override { return presentedLastFrame_; }
+    // What the framebuffer holds as the next frame begins, from the host's EGL_BUFFER_AGE (or 1
+    // for a preserved swap or an off-screen target): 0 unknown (the default: frames are drawn
+    // whole), n the frame presented n frames ago. Only the damage since then is drawn again.
+    void setSurfaceAge(int framesAgo) { surfaceAge_ = std::max(0, framesAgo); }
+
     // The most quads (or pairs of triangles) one draw call takes; see the source for why the
     // default is what it is. At least 1.
     void setMostQuadsPerDrawCall(int quads);
@@ -105,6 +118,11 @@ private:
     };
     Batch& batchFor(unsigned texture, Mode mode, size_t newVertices, size_t newIndices);
     void buildBatches();
+    bool uploadBatches();
+    void drawBatches();
+    void clearWhole();
+    void drawDamaged(const std::vector<PixelRect>& damage);
+    uint64_t frameKey() const;
     void addQuad(unsigned texture, Mode mode, const Vertex* corners, bool parallelogram);
     void addTriangle(unsigned texture, Mode mode, const Vertex* corners);
     void addRectPart(unsigned texture, Mode mode, const Piece& rect, const PixelRect& part);
@@ -133,6 +151,13 @@ private:
     std::vector<Batch> batches_;
     std::vector<PixelRect> rims_;
     bool skipsHiddenPixels_ = true;
+    Color4F clearColour_;
+    bool clearPending_ = false;
+    bool inFrame_ = false;
+    bool flushedMidFrame_ = false; // something read the framebuffer before the frame ended
+    bool drawsOnlyChanges_ = false;
+    int surfaceAge_ = 0;
+    bool presentedLastFrame_ = true;
     size_t mostIndicesPerCall_ = 0;
     int drawCalls_ = 0, drawCallsLastFrame_ = 0;
     std::function<void()> present_;

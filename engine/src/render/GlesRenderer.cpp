@@ -202,6 +202,7 @@ bool GlesRenderer::handleContextLoss() {
     ++generation_;
     forgetObjects();
     recorder_->clear();
+    recorder_->forgetDrawnFrames();
     vertices_.clear();
     indices_.clear();
     batches_.clear();
@@ -319,11 +320,8 @@ void GlesRenderer::beginFrame(Color4F clearColour) {
     if (!ready_ && !makeObjects()) return;
     applyState();
     if (viewportWidth_ > 0) {
-        glClearColor(barColour_.r, barColour_.g, barColour_.b, barColour_.a);
-        glClear(GL_COLOR_BUFFER_BIT);
         targetX_ = viewportX_, targetY_ = viewportY_;
         targetPixelsWide_ = viewportWidth_, targetPixelsHigh_ = viewportHeight_;
-        // Nothing the scene draws pokes into the bars.
         glEnable(GL_SCISSOR_TEST);
         glScissor(targetX_, targetY_, targetPixelsWide_, targetPixelsHigh_);
     } else {
@@ -331,8 +329,12 @@ void GlesRenderer::beginFrame(Color4F clearColour) {
         targetPixelsWide_ = outputWidth_, targetPixelsHigh_ = outputHeight_;
     }
     beginTarget(outputWidth_, outputHeight_);
-    glClearColor(clearColour.r, clearColour.g, clearColour.b, clearColour.a);
-    glClear(GL_COLOR_BUFFER_BIT);
+    clearColour_ = clearColour;
+    clearPending_ = true;
+    inFrame_ = true;
+    flushedMidFrame_ = false;
+    // Drawing only what changed, the clear waits until the frame's damage is known.
+    if (!drawsOnlyChanges_) clearWhole();
 }
 
 GlesRenderer::Batch& GlesRenderer::batchFor(unsigned texture, Mode mode, size_t newVertices,
@@ -440,21 +442,37 @@ void GlesRenderer::addRectPart(unsigned texture, Mode mode, const Piece& rect, c
 }
 
 void GlesRenderer::flush() {
-    if (!ready_ || recorder_->empty()) {
+    if (!ready_) {
         recorder_->clear();
         return;
     }
+    if (inFrame_ && !recorder_->empty()) flushedMidFrame_ = true; // the frame goes in two parts
+    clearWhole();
+    if (recorder_->empty()) return;
+    if (!uploadBatches()) return;
+    drawBatches();
+    batches_.clear();
+}
+
+// The frame's pieces that show as GL vertices, indices and draw calls, uploaded once; the draw
+// calls read their ranges of it. False when nothing is to be drawn.
+bool GlesRenderer::uploadBatches() {
     if (skipsHiddenPixels_) recorder_->findVisibleParts();
     buildBatches();
     recorder_->clear();
-    if (batches_.empty()) return;
-    // One upload of the frame's vertices and indices; the draw calls read their ranges of it.
+    if (batches_.empty()) return false;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(GlVertex)), vertices_.data(),
                  GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint16_t)), indices_.data(),
                  GL_STREAM_DRAW);
+    vertices_.clear();
+    indices_.clear();
     // Scene pixels (origin bottom-left) to GL's -1..1 over the target.
     glUniform4f(transformLocation_, 2.0f / float(targetWidth_), 2.0f / float(targetHeight_), -1.0f, -1.0f);
+    return true;
+}
+
+void GlesRenderer::drawBatches() {
     unsigned boundTexture = 0;
     bool anyMode = true;
     Mode currentMode = Mode::Alpha;
@@ -493,15 +511,96 @@ void GlesRenderer::flush() {
                        reinterpret_cast<const void*>(batch.firstIndex * sizeof(uint16_t)));
         ++drawCalls_;
     }
-    vertices_.clear();
-    indices_.clear();
-    batches_.clear();
 }
 
+// The target's clear (and the bars' around a viewport), when the frame has not had it yet.
+void GlesRenderer::clearWhole() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    if (viewportWidth_ > 0) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(barColour_.r, barColour_.g, barColour_.b, barColour_.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        // Nothing the scene draws pokes into the bars.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(targetX_, targetY_, targetPixelsWide_, targetPixelsHigh_);
+    }
+    glClearColor(clearColour_.r, clearColour_.g, clearColour_.b, clearColour_.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// Draws the frame again only inside the damaged rectangles (scene pixels), each cleared first.
+void GlesRenderer::drawDamaged(const std::vector<PixelRect>& damage) {
+    clearPending_ = false;
+    if (!uploadBatches()) batches_.clear();
+    const float xScale = float(targetPixelsWide_) / float(targetWidth_);
+    const float yScale = float(targetPixelsHigh_) / float(targetHeight_);
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& rect : damage) {
+        const int x0 = targetX_ + int(std::floor(rect.x0 * xScale)),
+                  x1 = targetX_ + int(std::ceil(rect.x1 * xScale));
+        const int y0 = targetY_ + int(std::floor(rect.y0 * yScale)),
+                  y1 = targetY_ + int(std::ceil(rect.y1 * yScale));
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glClearColor(clearColour_.r, clearColour_.g, clearColour_.b, clearColour_.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawBatches();
+    }
+    batches_.clear();
+    if (viewportWidth_ > 0)
+        glScissor(targetX_, targetY_, targetPixelsWide_, targetPixelsHigh_);
+    else
+        glDisable(GL_SCISSOR_TEST);
+}
+
+uint64_t GlesRenderer::frameKey() const {
+    // Whatever besides the pieces decides the picture on the framebuffer.
+    const float parts[] = {clearColour_.r,      clearColour_.g,        clearColour_.b,
+                           clearColour_.a,      barColour_.r,          barColour_.g,
+                           barColour_.b,        barColour_.a,          float(viewportX_),
+                           float(viewportY_),   float(viewportWidth_), float(viewportHeight_),
+                           float(outputWidth_), float(outputHeight_)};
+    uint64_t key = 14695981039346656037ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(parts);
+    for (size_t i = 0; i < sizeof parts; ++i)
+        key = (key ^ bytes[i]) * 1099511628211ull;
+    return key;
+}
+
+// With drawsOnlyChanges_, a frame that looks as the last one did is neither drawn nor presented,
+// and on a surface that keeps its last frames (surfaceAge_) only the damage is drawn again.
 void GlesRenderer::endFrame() {
-    flush();
+    inFrame_ = false;
+    if (ready_ && drawsOnlyChanges_ && !flushedMidFrame_) {
+        recorder_->findDamage(surfaceAge_, frameKey());
+        const bool nothingToDraw = !recorder_->damagesWholeTarget() && recorder_->damage().empty();
+        if (recorder_->isUnchanged() && (surfaceAge_ == 0 || nothingToDraw)) {
+            recorder_->clear();
+            clearPending_ = false;
+            drawCallsLastFrame_ = 0;
+            presentedLastFrame_ = false;
+            return;
+        }
+        if (recorder_->damagesWholeTarget())
+            flush();
+        else
+            drawDamaged(recorder_->damage());
+    } else {
+        if (flushedMidFrame_) recorder_->forgetDrawnFrames();
+        flush();
+    }
     drawCallsLastFrame_ = drawCalls_;
+    presentedLastFrame_ = true;
     if (present_) present_();
+}
+
+void GlesRenderer::setDrawsOnlyChanges(bool onlyChanges) {
+    drawsOnlyChanges_ = onlyChanges;
+    recorder_->forgetDrawnFrames();
+}
+
+void GlesRenderer::forgetDrawnFrames() {
+    recorder_->forgetDrawnFrames();
 }
 
 // ---- Reading back and off-screen pictures

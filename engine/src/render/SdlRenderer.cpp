@@ -275,7 +275,7 @@ void SdlRenderer::setTarget(float width, float height, float scaleX, float scale
 
 // Points the frame at an off-screen target when the scene is not drawn straight over the output:
 // a reduced resolution smaller than where the scene is shown, a scene of another size than the
-// output, or a viewport. The target has the pixels of where the scene is shown (at most the
+// output, a viewport, or a window drawn only where it changed. The target has the pixels of where the scene is shown (at most the
 // reduced resolution), so a letterboxed picture stays sharp. False (drawing straight to the
 // output) otherwise, or when the target cannot be made.
 bool SdlRenderer::beginReducedFrame(Size scene) {
@@ -292,7 +292,10 @@ bool SdlRenderer::beginReducedFrame(Size scene) {
     const bool viewportIsOutput =
         !hasViewport() || (viewportX_ == 0 && viewportY_ == 0 && viewportWidth_ == int(output.width) &&
                            viewportHeight_ == int(output.height));
-    if (viewportIsOutput && width == int(output.width) && height == int(output.height) &&
+    // A window's own buffer is not kept between frames: drawing only what changed needs a
+    // target that is, which the window is then filled from.
+    const bool keepsFrames = drawsOnlyChanges_ && !surface_;
+    if (!keepsFrames && viewportIsOutput && width == int(output.width) && height == int(output.height) &&
         scene.width == output.width && scene.height == output.height)
         return false;
     int targetWidth = 0, targetHeight = 0;
