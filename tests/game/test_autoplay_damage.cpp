@@ -12,7 +12,7 @@ using testing_support::GameTest;
 
 TEST_F(GameTest, EveryFrameOfThePlayLooksTheSameDrawnOnlyWhereItChanged) {
     if (!std::filesystem::is_directory(testing_support::resourceDir())) GTEST_SKIP() << "no asset pack";
-    const int w = 288, h = 512; // a phone's shape, small enough to keep the play quick
+    const int w = 180, h = 320; // a phone's shape, small enough to keep the play quick
     game().relaunch(float(w), float(h));
     auto owned = testing_support::DamageCheckingRenderer::create(w, h);
     ASSERT_NE(owned, nullptr);
