@@ -9,31 +9,6 @@
 
 namespace desktop {
 
-PixelBox letterbox(int surfaceWidth, int surfaceHeight, int windowWidth, int windowHeight) {
-    if (surfaceWidth <= 0 || surfaceHeight <= 0 || windowWidth <= 0 || windowHeight <= 0)
-        return {0, 0, std::max(windowWidth, 0), std::max(windowHeight, 0)};
-    // Compare in 64 bits: which side limits the picture, without rounding.
-    const long long wideByHigh = 1LL * windowWidth * surfaceHeight,
-                    highByWide = 1LL * windowHeight * surfaceWidth;
-    PixelBox box;
-    if (wideByHigh > highByWide) { // the window is wider than the surface: bars left and right
-        box.height = windowHeight;
-        box.width = int((1LL * windowHeight * surfaceWidth + surfaceHeight / 2) / surfaceHeight);
-    } else { // taller (or the same shape): bars above and below
-        box.width = windowWidth;
-        box.height = int((1LL * windowWidth * surfaceHeight + surfaceWidth / 2) / surfaceWidth);
-    }
-    box.width = std::clamp(box.width, 1, windowWidth);
-    box.height = std::clamp(box.height, 1, windowHeight);
-    box.x = (windowWidth - box.width) / 2;
-    box.y = (windowHeight - box.height) / 2;
-    return box;
-}
-
-PixelBox centredBox(int width, int height, int windowWidth, int windowHeight) {
-    return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
-}
-
 bool ResizeSettling::sizeChanged(double now) {
     const bool dragging = now - lastChange_ < kStillSeconds;
     lastChange_ = now;
@@ -45,13 +20,6 @@ bool ResizeSettling::settled(double now) {
     if (!waiting_ || now - lastChange_ < kStillSeconds) return false;
     waiting_ = false;
     return true;
-}
-
-std::pair<float, float> windowToSurface(const PixelBox& box, int surfaceWidth, int surfaceHeight, float x,
-                                        float y) {
-    if (box.width <= 0 || box.height <= 0) return {x, y};
-    return {(x - float(box.x)) * float(surfaceWidth) / float(box.width),
-            (y - float(box.y)) * float(surfaceHeight) / float(box.height)};
 }
 
 std::pair<int, int> defaultWindowSize(int usableWidth, int usableHeight) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "DesktopOptions.h"
+#include "SurfaceLayout.h"
 
 #include <optional>
 #include <string>
@@ -13,18 +14,11 @@
 
 namespace desktop {
 
-// A rectangle of window pixels, origin top-left, y down.
-struct PixelBox {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const PixelBox&) const = default;
-};
-
-// The largest box of the surface's shape that fits the window, centred.
-PixelBox letterbox(int surfaceWidth, int surfaceHeight, int windowWidth, int windowHeight);
-
-// A box of `width` × `height` centred in a window of `windowWidth` × `windowHeight` (it may be
-// larger than the window, and reach past its sides).
-PixelBox centredBox(int width, int height, int windowWidth, int windowHeight);
+// Where the surface is shown in the window, as every host places it.
+using hostcore::centredBox;
+using hostcore::letterbox;
+using hostcore::PixelBox;
+using hostcore::windowToSurface;
 
 // When the picture follows a window being resized. A window dragged to a new size reports every
 // size on the way, and each new size of the picture makes the renderer a new frame target of that
@@ -45,10 +39,6 @@ private:
     double lastChange_ = -1e300;
     bool waiting_ = false;
 };
-
-// A window pixel as a pixel of the surface shown in `box` (host coordinates: origin top-left).
-std::pair<float, float> windowToSurface(const PixelBox& box, int surfaceWidth, int surfaceHeight, float x,
-                                        float y);
 
 // A portrait 3:4 window about 85 % of the height of a screen of `usableWidth` × `usableHeight`
 // (the screen less its panels), never wider than the screen.

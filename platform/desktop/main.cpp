@@ -376,13 +376,10 @@ private:
         if (keepSize && shown_.width > 0)
             box = desktop::centredBox(shown_.width, shown_.height, outputWide, outputHigh);
         shown_ = box;
-        const bool whole = outputWide == width_ && outputHigh == height_ &&
-                           box == desktop::PixelBox{0, 0, outputWide, outputHigh};
-        // The renderers count from the bottom.
-        const int x = whole ? 0 : box.x, y = whole ? 0 : outputHigh - box.y - box.height;
-        const int wide = whole ? 0 : box.width, high = whole ? 0 : box.height;
+        const desktop::PixelBox viewport =
+            hostcore::rendererViewport(box, width_, height_, outputWide, outputHigh);
         renderer_->setOutputSize(width_, height_);
-        renderer_->setViewport(x, y, wide, high, kBarColour);
+        renderer_->setViewport(viewport.x, viewport.y, viewport.width, viewport.height, kBarColour);
         // Input counts in the window's own units, which a high-density screen makes fewer.
         const double across = outputWide > 0 ? double(windowWide) / outputWide : 1.0;
         const double down = outputHigh > 0 ? double(windowHigh) / outputHigh : 1.0;

@@ -5,6 +5,7 @@
 #include "GameHarness.h"
 #include "Launch.h"
 #include "SplashScreen.h"
+#include "SurfaceLayout.h"
 
 #include "engine/Director.h"
 
@@ -141,6 +142,31 @@ TEST(FingerTable, FingersGetTheLowestFreeIdFromTheFirstAndKeepItUntilLifted) {
     EXPECT_EQ(all[1].y, 41);
     EXPECT_TRUE(table.empty());
     EXPECT_TRUE(table.liftAll().empty());
+}
+
+// A surface of 576 × 768 on areas of other sizes (a resized window, a rotated page): the box it
+// is shown in, the renderer's viewport (counted from the bottom; none for the whole area), and a
+// touch at the box's far corner mapped back to the surface's.
+TEST(SurfaceLayout, TheSurfaceIsShownAsLargeAsFitsAndTheRendererIsToldFromTheBottom) {
+    const struct {
+        int areaWide, areaHigh;
+        hostcore::PixelBox box, viewport;
+    } cases[] = {
+        {576, 768, {0, 0, 576, 768}, {}},                     // its own size: drawn straight
+        {1000, 600, {275, 0, 450, 600}, {275, 0, 450, 600}},  // wider: bars at the sides
+        {400, 900, {0, 183, 400, 533}, {0, 184, 400, 533}},   // taller: bars above and below
+        {1024, 768, {224, 0, 576, 768}, {224, 0, 576, 768}},  // the page turned to landscape
+        {1152, 1536, {0, 0, 1152, 1536}, {0, 0, 1152, 1536}}, // twice the size: stretched
+    };
+    for (const auto& c : cases) {
+        const hostcore::PixelBox box = hostcore::letterbox(576, 768, c.areaWide, c.areaHigh);
+        EXPECT_EQ(box, c.box) << c.areaWide << "x" << c.areaHigh;
+        EXPECT_EQ(hostcore::rendererViewport(box, 576, 768, c.areaWide, c.areaHigh), c.viewport)
+            << c.areaWide << "x" << c.areaHigh;
+        const auto [x, y] = hostcore::windowToSurface(box, 576, 768, float(box.x + box.width), float(box.y));
+        EXPECT_FLOAT_EQ(x, 576);
+        EXPECT_FLOAT_EQ(y, 0);
+    }
 }
 
 TEST(Locale, TheDeviceLanguageIsTwoLettersOrNothing) {
