@@ -61,6 +61,8 @@ std::string usage() {
            "                      else $XDG_DATA_HOME/Pawvella or ~/.local/share/Pawvella)\n"
            "  --language CODE     two-letter device language (default: from the locale)\n"
            "  --no-vsync          do not wait for the display between frames\n"
+           "  --redraw-all        draw every frame whole (default: only what changed, and nothing\n"
+           "                      while the picture is still)\n"
            "  --renderer R        what draws in the window: sdl (default) or gles, the OpenGL ES 2\n"
            "                      renderer a mobile host uses\n"
            "  --resolution R      pixels each frame is drawn at before it fills the window: auto\n"
@@ -109,6 +111,8 @@ std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& argum
             options.verbose = true;
         } else if (option == "--no-vsync") {
             options.vsync = false;
+        } else if (option == "--redraw-all") {
+            options.redrawAll = true;
         } else if (option == "--renderer") {
             const std::string* v = value();
             if (!v) return std::nullopt;

@@ -48,6 +48,7 @@ struct DesktopOptions {
     std::string languageCode; // empty: from the locale
     bool headless = false;
     bool vsync = true;
+    bool redrawAll = false; // --redraw-all: every frame whole, not only where it changed
     WindowRenderer renderer = WindowRenderer::Sdl;
     FrameResolution resolution = FrameResolution::Automatic;
     int resolutionWidth = 0, resolutionHeight = 0; // with Capped

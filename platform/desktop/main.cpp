@@ -270,6 +270,8 @@ private:
             return 1;
         }
         renderer->setOutputSize(surfaceWide, surfaceHigh);
+        // A window keeps showing the last frame presented: a still picture costs nothing to show.
+        if (window_ && !options_.redrawAll) renderer->setDrawsOnlyChanges(true);
         renderer_ = renderer.get();
         eng::Director::instance().setRenderer(std::move(renderer));
         if (!options_.screenshot.empty() && !options_.headless && options_.frames == 0)
@@ -354,7 +356,10 @@ private:
         return image;
     }
 
-    void keepFrameCopy() override { keepFrameCopy_(); }
+    void keepFrameCopy() override {
+        keepFrameCopy_();
+        renderer_->forgetDrawnFrames(); // the next frame is presented, and so copied, even if still
+    }
 
     void warnOfUnknownLanguage(const std::string& language) {
         const std::vector<std::string> known = game::knownDeviceLanguageCodes();
@@ -380,6 +385,7 @@ private:
             hostcore::rendererViewport(box, width_, height_, outputWide, outputHigh);
         renderer_->setOutputSize(width_, height_);
         renderer_->setViewport(viewport.x, viewport.y, viewport.width, viewport.height, kBarColour);
+        renderer_->forgetDrawnFrames();
         // Input counts in the window's own units, which a high-density screen makes fewer.
         const double across = outputWide > 0 ? double(windowWide) / outputWide : 1.0;
         const double down = outputHigh > 0 ? double(windowHigh) / outputHigh : 1.0;
@@ -423,6 +429,7 @@ private:
                 // The graphics device lost every texture: upload again and let the game restore
                 // what it keeps of the drawing state.
                 resetDevice_();
+                renderer_->forgetDrawnFrames();
                 eng::TextureCache::instance().releaseAllRendererData();
                 game::nativeInit(width_, height_);
                 break;
@@ -437,6 +444,10 @@ private:
     }
 
     void handleWindowEvent(Uint8 change) {
+        // Whatever happened to the window, what it shows may no longer be the last frame.
+        if (change == SDL_WINDOWEVENT_EXPOSED || change == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            change == SDL_WINDOWEVENT_RESTORED || change == SDL_WINDOWEVENT_SHOWN)
+            renderer_->forgetDrawnFrames();
         switch (change) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:

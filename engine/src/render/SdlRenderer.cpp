@@ -275,7 +275,7 @@ void SdlRenderer::setTarget(float width, float height, float scaleX, float scale
 
 // Points the frame at an off-screen target when the scene is not drawn straight over the output:
 // a reduced resolution smaller than where the scene is shown, a scene of another size than the
-// output, a viewport, or a window drawn only where it changed. The target has the pixels of where the scene is shown (at most the
+// output, or a viewport. The target has the pixels of where the scene is shown (at most the
 // reduced resolution), so a letterboxed picture stays sharp. False (drawing straight to the
 // output) otherwise, or when the target cannot be made.
 bool SdlRenderer::beginReducedFrame(Size scene) {
@@ -292,10 +292,7 @@ bool SdlRenderer::beginReducedFrame(Size scene) {
     const bool viewportIsOutput =
         !hasViewport() || (viewportX_ == 0 && viewportY_ == 0 && viewportWidth_ == int(output.width) &&
                            viewportHeight_ == int(output.height));
-    // A window's own buffer is not kept between frames: drawing only what changed needs a
-    // target that is, which the window is then filled from.
-    const bool keepsFrames = drawsOnlyChanges_ && !surface_;
-    if (!keepsFrames && viewportIsOutput && width == int(output.width) && height == int(output.height) &&
+    if (viewportIsOutput && width == int(output.width) && height == int(output.height) &&
         scene.width == output.width && scene.height == output.height)
         return false;
     int targetWidth = 0, targetHeight = 0;
@@ -338,9 +335,16 @@ void SdlRenderer::endFrame() {
         flush();
     } else {
         const bool keepsPixels = surface_ || drawingReduced_;
-        const uint64_t frameKey = uint64_t(toByte(clearColour_.r)) | uint64_t(toByte(clearColour_.g)) << 8 |
-                                  uint64_t(toByte(clearColour_.b)) << 16 |
-                                  uint64_t(toByte(clearColour_.a)) << 24 | uint64_t(drawingReduced_) << 32;
+        // Whatever besides the pieces decides what is shown: a new one shows the frame whole.
+        const float shown[] = {clearColour_.r,        clearColour_.g,        clearColour_.b,
+                               clearColour_.a,        barColour_.r,          barColour_.g,
+                               barColour_.b,          barColour_.a,          float(viewportX_),
+                               float(viewportY_),     float(viewportWidth_), float(viewportHeight_),
+                               float(drawingReduced_)};
+        uint64_t frameKey = 14695981039346656037ull;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(shown);
+        for (size_t i = 0; i < sizeof shown; ++i)
+            frameKey = (frameKey ^ bytes[i]) * 1099511628211ull;
         recorder_->findDamage(keepsPixels ? 1 : 0, frameKey);
         if (recorder_->isUnchanged()) {
             recorder_->clear();
