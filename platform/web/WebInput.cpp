@@ -24,14 +24,16 @@ WebInput::FingerEvent fingerEventOf(int eventType) {
     }
 }
 
+// Every finger a browser event changed goes to the game in one set, as the desktop delivers them:
+// two fingers that move together in one event are one step of a pinch, not two.
 EM_BOOL onTouch(int eventType, const EmscriptenTouchEvent* event, void* userData) {
-    auto* input = static_cast<WebInput*>(userData);
+    std::vector<WebInput::CssFinger> changed;
     for (int i = 0; i < event->numTouches; ++i) {
         const EmscriptenTouchPoint& point = event->touches[i];
         if (point.isChanged)
-            input->finger(fingerEventOf(eventType), point.identifier, double(point.targetX),
-                          double(point.targetY));
+            changed.push_back({point.identifier, double(point.targetX), double(point.targetY)});
     }
+    static_cast<WebInput*>(userData)->fingers(fingerEventOf(eventType), changed);
     return EM_TRUE; // no made-up mouse events after the touch, no scrolling or zooming
 }
 
@@ -71,21 +73,32 @@ WebInput::~WebInput() {
 }
 
 std::pair<float, float> WebInput::toCanvasPixels(double cssX, double cssY) const {
-    int pixelsWide = 0, pixelsHigh = 0;
+    // The game's screens are laid out for the surface they were built on; after a resize the
+    // surface is drawn stretched from that size, so touches go back to it.
+    const eng::Size scene = eng::Director::instance().getWinSize();
+    double pixelsWide = scene.width, pixelsHigh = scene.height;
+    if (pixelsWide <= 0 || pixelsHigh <= 0) {
+        int canvasWide = 0, canvasHigh = 0;
+        emscripten_get_canvas_element_size(canvas_, &canvasWide, &canvasHigh);
+        pixelsWide = canvasWide;
+        pixelsHigh = canvasHigh;
+    }
     double cssWide = 0, cssHigh = 0;
-    emscripten_get_canvas_element_size(canvas_, &pixelsWide, &pixelsHigh);
     emscripten_get_element_css_size(canvas_, &cssWide, &cssHigh);
     if (cssWide <= 0 || cssHigh <= 0) return {float(cssX), float(cssY)};
-    return {float(cssX * double(pixelsWide) / cssWide), float(cssY * double(pixelsHigh) / cssHigh)};
+    return {float(cssX * pixelsWide / cssWide), float(cssY * pixelsHigh / cssHigh)};
 }
 
 void WebInput::send(eng::TouchPhase phase, const std::vector<eng::HostTouch>& touches) {
     if (!touches.empty()) touches_(phase, touches);
 }
 
-void WebInput::finger(FingerEvent event, long browserId, double cssX, double cssY) {
-    const auto [x, y] = toCanvasPixels(cssX, cssY);
-    const std::vector<hostcore::HostFinger> changed{{browserId, x, y}};
+void WebInput::fingers(FingerEvent event, const std::vector<CssFinger>& cssFingers) {
+    std::vector<hostcore::HostFinger> changed;
+    for (const CssFinger& finger : cssFingers) {
+        const auto [x, y] = toCanvasPixels(finger.cssX, finger.cssY);
+        changed.push_back({finger.browserId, x, y});
+    }
     switch (event) {
     case FingerEvent::Down:
         send(eng::TouchPhase::Began, fingers_.press(changed));

@@ -1,7 +1,8 @@
 // Turns the browser's touch, mouse and key events (through Emscripten's html5 callbacks on the
 // game's canvas) into the game's input: every finger on a touch screen is a touch of its own, the
 // mouse is one finger, and Escape, Backspace or the browser's back gesture is the back key.
-// Touches come out in host coordinates: canvas pixels (not CSS pixels), origin top-left, y down.
+// Touches come out in host coordinates: the pixels the game is laid out for (not CSS pixels),
+// origin top-left, y down.
 #pragma once
 
 #include "FingerTable.h"
@@ -33,13 +34,17 @@ public:
 
     // Called from the html5 callbacks (and the browser's back gesture).
     enum class FingerEvent { Down, Move, Up, Cancel };
-    // One changed finger at canvas CSS pixels `cssX`, `cssY`.
-    void finger(FingerEvent event, long browserId, double cssX, double cssY);
+    // The fingers one browser event changed, at canvas CSS pixels; they reach the game as one set.
+    struct CssFinger {
+        long browserId;
+        double cssX, cssY;
+    };
+    void fingers(FingerEvent event, const std::vector<CssFinger>& changed);
     void mouse(FingerEvent event, double cssX, double cssY);
     void backKey() { backKey_(); }
 
 private:
-    // CSS pixels of the canvas to its drawing-buffer pixels (high-density screens have more).
+    // CSS pixels of the canvas to the pixels of the surface the game's screens are laid out for.
     std::pair<float, float> toCanvasPixels(double cssX, double cssY) const;
     void send(eng::TouchPhase phase, const std::vector<eng::HostTouch>& touches);
 

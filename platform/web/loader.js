@@ -48,26 +48,30 @@
   }
   speak();
 
-  // ---- The canvas: the game is portrait; on a portrait window it fills the window; on a wider
-  // one it keeps the 3 : 4 shape of the pictures it is drawn for, with soft bars at the sides. Its
-  // drawing buffer has one pixel for each of the screen's own pixels, so it is sharp on
-  // high-density screens. The game lays itself out once, for the size it starts with; later
-  // changes of the window only scale the canvas, at the same shape.
-  var widestAspect = 3 / 4;
-  var aspect = null;
+  // ---- The canvas: the game is portrait. On a window of 3 : 4 or wider it keeps the 3 : 4 shape
+  // its pictures are drawn for, with soft bars at the sides; on a narrower one it fills the width,
+  // but never squeezes the pictures by more than a quarter (9 : 16 at the narrowest), with bars
+  // above and below beyond that. Its drawing buffer has one pixel for each of the screen's own
+  // pixels, so it is sharp on high-density screens; on a resize or a turn of the tablet it takes
+  // the new window's size and tells the game, which draws its screens on the new surface.
+  var widestAspect = 3 / 4, narrowestAspect = 3 / 4 * 3 / 4;
   function fit() {
     var wide = window.innerWidth, high = window.innerHeight;
-    if (aspect === null) aspect = Math.min(wide / high, widestAspect);
+    var aspect = Math.max(narrowestAspect, Math.min(wide / high, widestAspect));
     var cssWide = Math.min(wide, high * aspect), cssHigh = cssWide / aspect;
+    var ratio = window.devicePixelRatio || 1;
+    var pixelsWide = Math.round(cssWide * ratio), pixelsHigh = Math.round(cssHigh * ratio);
     canvas.style.width = cssWide + 'px';
     canvas.style.height = cssHigh + 'px';
-    return { wide: cssWide, high: cssHigh };
+    if (canvas.width === pixelsWide && canvas.height === pixelsHigh) return;
+    canvas.width = pixelsWide;
+    canvas.height = pixelsHigh;
+    if (started && Module._pawvella_surface_changed) Module._pawvella_surface_changed();
   }
-  var size = fit();
-  var ratio = window.devicePixelRatio || 1;
-  canvas.width = Math.round(size.wide * ratio);
-  canvas.height = Math.round(size.high * ratio);
+  var started = false; // the game's main loop runs
+  fit();
   window.addEventListener('resize', fit);
+  window.addEventListener('orientationchange', fit);
 
   if (typeof WebAssembly !== 'object' || typeof fetch !== 'function') {
     showNotice('noWebAssembly', false);
@@ -86,7 +90,6 @@
   var languageId = PawvellaPageMessages.codes.indexOf(String(navigator.language || '').slice(0, 2).toLowerCase());
   if (languageId < 0) languageId = PawvellaPageMessages.codes.indexOf('en');
   var fileSystemReady = false;
-  var started = false; // the game's main loop runs
 
   // The order packs are fetched in: the main packs as a child meets them, the title picture of
   // the language the game shows right after the title's pack, the other languages' last.
@@ -299,6 +302,7 @@
       if (name === 'launched') {
         started = true;
         pump();
+        fit(); // the window may have changed while the game started
       }
     },
     onPawvellaFailed: function (key) { showNotice(messages[key] ? key : 'stopped', false); },

@@ -101,6 +101,17 @@ public:
         emscripten_set_main_loop_arg(onFrame, this, 0, EM_FALSE);
     }
 
+    // The page gave the canvas a new size (a resize, the tablet turned): the game's screens are
+    // drawn on the whole new surface, at its own resolution, from the size they were laid out for.
+    void surfaceChanged() {
+        if (!renderer_) return;
+        emscripten_get_canvas_element_size(kCanvas, &width_, &height_);
+        const eng::Size laidOut = eng::Director::instance().getWinSize();
+        const bool asLaidOut = width_ == int(laidOut.width) && height_ == int(laidOut.height);
+        renderer_->setViewport(0, 0, asLaidOut ? 0 : width_, asLaidOut ? 0 : height_);
+        eng::logf(eng::LogLevel::Info, kTag, "canvas now %d x %d pixels", width_, height_);
+    }
+
     void grantFrames(int frames) { grantedFrames_ += std::max(frames, 0); }
     unsigned long long frameCount() const { return eng::Director::instance().frameCount(); }
 
@@ -232,6 +243,10 @@ EMSCRIPTEN_KEEPALIVE void pawvella_storage_ready(int lasting) {
 
 EMSCRIPTEN_KEEPALIVE void pawvella_back_key() {
     eng::Director::instance().queueBackKey();
+}
+
+EMSCRIPTEN_KEEPALIVE void pawvella_surface_changed() {
+    gHost.surfaceChanged();
 }
 
 // The test clock: lets `frames` more frames run, each 1/60 s.

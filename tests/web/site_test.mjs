@@ -16,12 +16,16 @@
 // retry        the level screen's pack is cut short on every try: the page says the network is
 //              gone, in the game's language, with a retry button; play on the title shows the
 //              drawn waiting screen; once the network is back a tap on retry opens the level screen.
+// turn         a tablet turned from portrait to landscape and back: the canvas takes each new
+//              shape at the screen's own resolution, and a drawn button answers a tap after each.
+// phone        a tall phone: the canvas keeps the pictures within a quarter of their width, sharp,
+//              and play answers a tap.
 import fs from 'node:fs';
 import path from 'node:path';
 import { startServer } from '../../platform/web/serve.mjs';
 import { makeSite } from '../../platform/web/make-site.mjs';
 import { Browser } from './chromium.mjs';
-import { comparePictures, decodePng, shrink } from './pictures.mjs';
+import { comparePictures, crop, decodePng, shrink } from './pictures.mjs';
 
 const WIDTH = 768, HEIGHT = 1024;
 // The seed of the desktop's play (browser_test.mjs).
@@ -29,6 +33,10 @@ const SEED = 7;
 // The title's play button, as a share of the game's width and height from its top-left corner
 // (the desktop's play taps it at 415, 437 of 768 x 1024).
 const PLAY = { x: 415 / 768, y: 437 / 1024 };
+// The level screen's back button, once it has flown in (authored 83, 954 from the bottom).
+const BACK = { x: 83 / 768, y: 70 / 1024 };
+// The pictures are drawn for 3 : 4; the page never squeezes them by more than a quarter of their width.
+const NARROWEST = 0.75 * 3 / 4;
 
 function parseArguments(argv) {
   const names = ['check', 'web-build', 'desktop-play', 'resources', 'work'];
@@ -311,7 +319,100 @@ async function retry({ webBuild }) {
   }
 }
 
-const CHECKS = { installable, offline, 'new-build': newBuild, retry };
+// Taps `share` (of the canvas, from its top-left corner) and waits for `screen`.
+async function tapOnGame(page, share, screen) {
+  const box = await canvasBox(page);
+  await tapAt(page, { x: box.left + share.x * box.width, y: box.top + share.y * box.height });
+  await waitForScreen(page, screen, 20);
+}
+
+// The canvas: where it is, its CSS size and its drawing buffer.
+async function canvasNow(page) {
+  return page.evaluate(`(() => { const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height, pixelsWide: c.width, pixelsHigh: c.height,
+             innerWidth, innerHeight }; })()`);
+}
+
+function expectCanvas(canvas, ratio, what) {
+  const aspect = canvas.width / canvas.height;
+  const wanted = Math.max(NARROWEST, Math.min(canvas.innerWidth / canvas.innerHeight, 3 / 4));
+  console.log(`${what}: window ${canvas.innerWidth} x ${canvas.innerHeight}, canvas ${canvas.width.toFixed(1)} x ` +
+    `${canvas.height.toFixed(1)} at (${canvas.left.toFixed(1)}, ${canvas.top.toFixed(1)}), drawn at ${canvas.pixelsWide} x ${canvas.pixelsHigh}; ` +
+    `pictures at ${(100 * aspect / 0.75).toFixed(1)} % of their width`);
+  if (Math.abs(aspect - wanted) > 0.01) throw new Error(`${what}: the canvas is ${aspect.toFixed(3)} wide for its height, not ${wanted.toFixed(3)}`);
+  if (Math.min(canvas.innerWidth - canvas.width, canvas.innerHeight - canvas.height) > 1)
+    throw new Error(`${what}: the canvas does not fill the window in either direction`);
+  if (Math.abs(canvas.pixelsWide - canvas.width * ratio) > 1 || Math.abs(canvas.pixelsHigh - canvas.height * ratio) > 1)
+    throw new Error(`${what}: the canvas does not have a pixel for every pixel of the screen`);
+}
+
+// What the canvas shows against one of the desktop's pictures, both at 96 x 128.
+async function expectLike(page, ratio, desktopPicture, what) {
+  const canvas = await canvasNow(page);
+  const shot = decodePng(await page.screenshot());
+  const shown = crop(shot, Math.round(canvas.left * ratio), Math.round(canvas.top * ratio), canvas.pixelsWide, canvas.pixelsHigh);
+  const expected = decodePng(fs.readFileSync(desktopPicture));
+  const difference = comparePictures(shrink(shown, canvas.pixelsWide / 96), shrink(expected, expected.width / 96), 32).meanDifference;
+  console.log(`${what}: ${difference.toFixed(2)} from the desktop's picture`);
+  if (difference > 12) throw new Error(`${what}: the canvas does not show what the desktop does`);
+}
+
+async function turn({ webBuild, desktopPlay }) {
+  const events = readPlayScript(path.join(desktopPlay, 'play-script.txt'));
+  const level = path.join(desktopPlay, events.find((e) => e.kind === 'milestone' && e.name === 'level-screen').picture);
+  const ratio = 2;
+  const { url, stop } = await startServer(webBuild);
+  const { browser, page } = await openBrowser({ width: 768, height: 1024, scale: ratio, mobile: true });
+  const orient = (width, height) => page.send('Emulation.setDeviceMetricsOverride', {
+    width, height, deviceScaleFactor: ratio, mobile: true,
+    screenOrientation: width > height ? { type: 'landscapePrimary', angle: 90 } : { type: 'portraitPrimary', angle: 0 } });
+  try {
+    await page.navigate(url);
+    await waitForScreen(page, 'mainScreen_nail', 60);
+    await page.waitFor('Module.pawvellaTimings.titleInteractive', 30, 'the title to take touches');
+    expectCanvas(await canvasNow(page), ratio, 'portrait');
+    await tapOnGame(page, PLAY, 'levelScreen');
+
+    await orient(1024, 768);
+    await page.waitFor("document.getElementById('canvas').width === 1152", 10, 'the canvas to take the landscape window');
+    expectCanvas(await canvasNow(page), ratio, 'turned to landscape');
+    await sleep(1000); // the back button has flown in
+    await expectLike(page, ratio, level, 'the level screen turned to landscape');
+    await tapOnGame(page, BACK, 'mainScreen_nail');
+
+    await orient(768, 1024);
+    await page.waitFor("document.getElementById('canvas').width === 1536", 10, 'the canvas to take the portrait window');
+    expectCanvas(await canvasNow(page), ratio, 'turned back to portrait');
+    await sleep(700); // the title takes touches 0.5 s after it appears
+    await tapOnGame(page, PLAY, 'levelScreen');
+  } catch (error) {
+    error.message += `\n--- the page's last console lines:\n${page.console.slice(-20).join('\n')}`;
+    throw error;
+  } finally {
+    await browser.close();
+    await stop();
+  }
+}
+
+async function phone({ webBuild }) {
+  const ratio = 3;
+  const { url, stop } = await startServer(webBuild);
+  const { browser, page } = await openBrowser({ width: 390, height: 844, scale: ratio, mobile: true });
+  try {
+    await page.navigate(url);
+    await waitForScreen(page, 'mainScreen_nail', 60);
+    await page.waitFor('Module.pawvellaTimings.titleInteractive', 30, 'the title to take touches');
+    const canvas = await canvasNow(page);
+    expectCanvas(canvas, ratio, 'phone');
+    if (canvas.width / canvas.height / 0.75 < 0.75 - 0.005) throw new Error('the pictures are squeezed by more than a quarter');
+    await tapOnGame(page, PLAY, 'levelScreen');
+  } finally {
+    await browser.close();
+    await stop();
+  }
+}
+
+const CHECKS = { installable, offline, 'new-build': newBuild, retry, turn, phone };
 
 async function main() {
   const options = parseArguments(process.argv.slice(2));
