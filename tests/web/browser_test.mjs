@@ -143,13 +143,24 @@ class GamePage {
     return this.page.evaluate('Module._pawvella_frame_count()');
   }
 
-  // Runs the game until `target` frames have been drawn since the launch.
+  // Runs the game until `target` frames have been drawn since the launch, in one round trip: the
+  // page grants the frames and answers at the animation frame that drew the last of them (polling
+  // from here cost a wait of its own for each of the play's hundreds of touches: 80 s became 68).
   async advanceTo(target) {
-    const now = await this.frame();
-    if (target < now) throw new Error(`the play is at frame ${now}, past ${target}`);
-    if (target === now) return;
-    await this.page.evaluate(`Module._pawvella_grant_frames(${target - now})`);
-    await this.page.waitFor(`Module._pawvella_frame_count() >= ${target}`, 120, `frame ${target}`);
+    const reached = await this.page.evaluate(`new Promise((resolve) => {
+      const now = Module._pawvella_frame_count();
+      if (${target} < now) return resolve({ past: now });
+      Module._pawvella_grant_frames(${target} - now);
+      const deadline = performance.now() + 120000;
+      const check = () => {
+        if (Module._pawvella_frame_count() >= ${target}) return resolve({});
+        if (performance.now() > deadline) return resolve({ late: Module._pawvella_frame_count() });
+        requestAnimationFrame(check);
+      };
+      check();
+    })`);
+    if (reached.past !== undefined) throw new Error(`the play is at frame ${reached.past}, past ${target}`);
+    if (reached.late !== undefined) throw new Error(`waited 120 s for frame ${target} (at ${reached.late})`);
   }
 
   // A touch from the play script, sent just before its frame, as a finger on the touch screen.
