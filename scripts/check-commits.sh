@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C.UTF-8 # subjects are counted in characters, not bytes
 
-readonly FIRST_CHECKED=7171be1b7218
+readonly FIRST_CHECKED=3658ecc56631
 readonly LONGEST_SUBJECT=72
 
 if ! git merge-base --is-ancestor "$FIRST_CHECKED" HEAD 2>/dev/null; then
