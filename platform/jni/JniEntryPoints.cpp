@@ -9,11 +9,11 @@
 #include "JniEnvironment.h"
 #include "JniHostBridge.h"
 #include "JniSurface.h"
+#include "Launch.h"
 #include "TouchArrays.h"
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 #include <jni.h>
@@ -89,8 +89,7 @@ PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeSetPat
         return;
     }
     auto turn = oneDoorAtATime();
-    eng::FileUtils::instance().setResourceRoot(jni_host::toStdString(env, resources));
-    eng::FileUtils::instance().setWritablePath(jni_host::toStdString(env, writable));
+    hostcore::setFolders(jni_host::toStdString(env, resources), jni_host::toStdString(env, writable));
 }
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeSetDeviceLanguage(JNIEnv* env,
@@ -110,13 +109,15 @@ PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeSetRan
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeInit(JNIEnv*, jclass, jint width,
                                                                                jint height) {
     auto turn = oneDoorAtATime();
-    // The host's players are ready once its surface is; from here on the game's sound goes to them.
-    eng::AudioEngine& audio = eng::AudioEngine::instance();
-    if (!audio.backend()) audio.setBackend(std::make_unique<JniAudioBackend>());
     // The renderer goes on the host's context (or takes up a new one) before the game restores
     // its graphics state.
     jni_host::surfaceCreated(width, height);
-    game::nativeInit(width, height);
+    hostcore::GameStart start;
+    // The host's players are ready once its surface is; from here on the game's sound goes to them.
+    if (!eng::AudioEngine::instance().backend()) start.sound = std::make_unique<JniAudioBackend>();
+    start.width = width;
+    start.height = height;
+    hostcore::startGame(std::move(start));
 }
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeRender(JNIEnv*, jclass,
