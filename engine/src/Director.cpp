@@ -267,6 +267,10 @@ Vec2 Director::toRunningSceneSpace(Vec2 windowPoint) const {
     return toWindow.inverse().apply(windowPoint);
 }
 
+void Director::setLongestFrameSeconds(double seconds) {
+    longestFrameSeconds_ = std::isfinite(seconds) && seconds > 0 ? seconds : kLongestFrameSeconds;
+}
+
 double Director::countedFrameSeconds(double dt) const {
     return std::isfinite(dt) ? std::clamp(dt, 0.0, longestFrameSeconds_) : 0.0;
 }

@@ -54,6 +54,11 @@ TEST_F(EngineTest, TheFrameClockCountsTheTimeBetweenFramesAndNothingElse) {
         for (size_t i = 0; i < steps.size(); ++i)
             EXPECT_NEAR(steps[i], c.steps[i], 1e-9) << c.what << ", frame " << i;
     }
+    for (double unusable : {0.0, -1.0, double(NAN), double(INFINITY)}) {
+        eng::Director::instance().setLongestFrameSeconds(unusable);
+        EXPECT_DOUBLE_EQ(hostcore::FrameClock::stepOf(7), eng::Director::kLongestFrameSeconds)
+            << "a longest frame of " << unusable << " leaves the usual one";
+    }
 }
 
 TEST_F(EngineTest, ATestClockStepsTheSameWhateverTheHostsClockSays) {

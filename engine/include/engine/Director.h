@@ -91,7 +91,9 @@ public:
     void mainLoop(double dt);
     // What a frame of `dt` seconds counts as.
     double countedFrameSeconds(double dt) const;
-    void setLongestFrameSeconds(double seconds) { longestFrameSeconds_ = seconds; }
+    // A host whose frames may count for longer (a positive number of seconds; anything else keeps
+    // kLongestFrameSeconds).
+    void setLongestFrameSeconds(double seconds);
     uint64_t frameCount() const { return frame_; }
     double totalTime() const { return totalTime_; }
 
