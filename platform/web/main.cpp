@@ -109,6 +109,7 @@ public:
         const eng::Size laidOut = eng::Director::instance().getWinSize();
         const bool asLaidOut = width_ == int(laidOut.width) && height_ == int(laidOut.height);
         renderer_->setViewport(0, 0, asLaidOut ? 0 : width_, asLaidOut ? 0 : height_);
+        renderer_->forgetDrawnFrames(); // a resized canvas has lost its pixels
         eng::logf(eng::LogLevel::Info, kTag, "canvas now %d x %d pixels", width_, height_);
     }
 

@@ -18,6 +18,8 @@
 //              drawn waiting screen; once the network is back a tap on retry opens the level screen.
 // turn         a tablet turned from portrait to landscape and back: the canvas takes each new
 //              shape at the screen's own resolution, and a drawn button answers a tap after each.
+// pinch        phase 3 (progress stored as after phase 2): the leg tattoo chosen, then pinched and
+//              turned with two fingers that move in the same touch events: it changes size and angle.
 // phone        a tall phone: the canvas keeps the pictures within a quarter of their width, sharp,
 //              and play answers a tap.
 import fs from 'node:fs';
@@ -412,7 +414,72 @@ async function phone({ webBuild }) {
   }
 }
 
-const CHECKS = { installable, offline, 'new-build': newBuild, retry, turn, phone };
+// Points of the desktop's 768 x 1024 play (from the top-left) on the page.
+function onCanvas(box, x, y) {
+  return { x: box.left + x * box.width / WIDTH, y: box.top + y * box.height / HEIGHT };
+}
+
+async function pinch({ webBuild, work }) {
+  fs.rmSync(work, { recursive: true, force: true });
+  fs.mkdirSync(work, { recursive: true });
+  const { url, stop } = await startServer(webBuild);
+  const { browser, page } = await openBrowser();
+  try {
+    // Phases 1 and 2 finished, as a child who played them yesterday.
+    await page.navigate(url);
+    await page.waitFor('window.Module && Module.pawvellaTimings && Module.pawvellaTimings.launched', 60, 'the game to launch');
+    await page.evaluate(`new Promise((resolve, reject) => {
+      Module.FS.writeFile('/data/settings.json', JSON.stringify({ format: 1, values: { Completlevel: { int: 2 } } }));
+      try { Module.FS.unlink('/data/settings.json.bak'); } catch (e) {}
+      Module.FS.syncfs(false, (error) => error ? reject(error) : resolve());
+    })`);
+    await page.reload({ ignoreCache: false });
+    await waitForScreen(page, 'mainScreen_nail', 60);
+    await page.waitFor('Module.pawvellaTimings.titleInteractive', 30, 'the title to take touches');
+    const box = await canvasBox(page);
+    const tap = (x, y) => tapAt(page, onCanvas(box, x, y));
+    await tapOnGame(page, PLAY, 'levelScreen');
+    await sleep(1500); // the level buttons fly in
+    await tap(114, 653); // phase 3
+    await waitForScreen(page, 'Phase3Class', 20);
+    await sleep(2500); // the tool bar slides in
+    await tap(118, 739); // the leg tattoo tool
+    await sleep(2000); // the chooser grows
+    await tap(405, 764); // a tattoo
+    await sleep(2500); // put on the leg a second later
+
+    // The tattoo sits at (485, 524); the fingers start on it, 60 apart, and spread to 180 apart
+    // while the line between them turns by 40 degrees.
+    const region = () => page.screenshot().then((shot) => crop(decodePng(shot), 485 - 160, 524 - 160, 320, 320));
+    const before = await region();
+    fs.writeFileSync(path.join(work, 'before.json'), JSON.stringify({ width: before.width, height: before.height }));
+    const fingersAt = (half, degrees) => {
+      const a = degrees * Math.PI / 180, dx = half * Math.cos(a), dy = half * Math.sin(a);
+      return [{ ...onCanvas(box, 485 - dx, 524 - dy), id: 1 }, { ...onCanvas(box, 485 + dx, 524 + dy), id: 2 }];
+    };
+    await page.touch('touchStart', fingersAt(30, 0));
+    for (let step = 1; step <= 12; ++step) {
+      await page.touch('touchMove', fingersAt(30 + 60 * step / 12, 40 * step / 12));
+      await sleep(30);
+    }
+    await page.touch('touchEnd', []);
+    await sleep(500);
+    const after = await region();
+    const changed = comparePictures(shrink(before, 4), shrink(after, 4), 32);
+    fs.writeFileSync(path.join(work, 'web-pinch.png'), await page.screenshot());
+    console.log(`pinch: ${(100 * changed.differingShare).toFixed(1)} % of the tattoo's surroundings changed ` +
+      `(mean ${changed.meanDifference.toFixed(2)})`);
+    if (changed.differingShare < 0.05) throw new Error('two fingers on the leg tattoo changed neither its size nor its angle (see web-pinch.png)');
+  } catch (error) {
+    error.message += `\n--- the page's last console lines:\n${page.console.slice(-20).join('\n')}`;
+    throw error;
+  } finally {
+    await browser.close();
+    await stop();
+  }
+}
+
+const CHECKS = { installable, offline, 'new-build': newBuild, retry, turn, phone, pinch };
 
 async function main() {
   const options = parseArguments(process.argv.slice(2));
