@@ -113,6 +113,17 @@ public:
         eng::logf(eng::LogLevel::Info, kTag, "canvas now %d x %d pixels", width_, height_);
     }
 
+    // Another tab of the same browser plays the game now: this one goes quiet for good (its page
+    // offers a reload to take the game back).
+    void stopPlaying() {
+        if (stopped_ || !input_) return;
+        stopped_ = true;
+        input_->cancelAll();
+        game::enterBackground();
+        if (eng::AudioBackend* audio = eng::AudioEngine::instance().backend()) audio->pauseAll();
+        emscripten_pause_main_loop();
+    }
+
     void grantFrames(int frames) { grantedFrames_ += std::max(frames, 0); }
     unsigned long long frameCount() const { return eng::Director::instance().frameCount(); }
 
@@ -188,6 +199,7 @@ private:
 
     static EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* host) {
         auto* self = static_cast<WebHost*>(host);
+        if (self->stopped_) return EM_FALSE;
         eng::AudioBackend* audio = eng::AudioEngine::instance().backend();
         if (event->hidden) {
             self->input_->cancelAll();
@@ -226,6 +238,7 @@ private:
     std::unique_ptr<web::WebInput> input_;
     web::WebAudioBackend* audio_ = nullptr; // owned by the audio engine
     bool contextLost_ = false;
+    bool stopped_ = false;
     bool drewFirstFrame_ = false;
     double titleShownAt_ = -1; // game time the title appeared
     bool titleInteractive_ = false;
@@ -240,6 +253,10 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void pawvella_storage_ready(int lasting) {
     gHost.storageReady(lasting != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void pawvella_stop_playing() {
+    gHost.stopPlaying();
 }
 
 EMSCRIPTEN_KEEPALIVE void pawvella_back_key() {

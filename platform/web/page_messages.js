@@ -1,6 +1,7 @@
 // The page's own words around the game, in the game's eleven languages: what the page says while
-// it loads, when the network is gone, when the browser cannot run the game, and when progress will
-// not be kept. The game itself speaks only through pictures and voices; these are the few texts the
+// it loads, when the network is gone, when the browser cannot run the game, when progress will
+// not be kept (or may not: the storage is full or was cleared), and when the game is open in
+// another tab. The game itself speaks only through pictures and voices; these are the few texts the
 // page shows in HTML, so a parent can read them. The build writes this file into index.html, so
 // the words are there from the page's first paint, before any other script has arrived.
 //
@@ -18,6 +19,10 @@ var PawvellaPageMessages = (function () {
       noWebGL: '此浏览器无法显示这个游戏（WebGL 已关闭或不可用）。',
       stopped: '游戏已停止。请重新加载页面再玩。',
       progressNotKept: '此浏览器不会保存游戏进度：可以继续玩，但下次会从头开始。',
+      progressMayNotBeKept: '此浏览器可能无法保存游戏进度。',
+      openInAnotherTab: '游戏已在另一个标签页中打开。',
+      playedInAnotherTab: '游戏正在另一个标签页中进行。',
+      playHere: '在这里玩',
     },
     fr: {
       lang: 'fr', dir: 'ltr',
@@ -28,6 +33,10 @@ var PawvellaPageMessages = (function () {
       noWebGL: 'Ce navigateur ne peut pas afficher le jeu (WebGL est désactivé ou absent).',
       stopped: 'Le jeu s’est arrêté. Rechargez la page pour rejouer.',
       progressNotKept: 'Ce navigateur ne gardera pas la progression : vous pouvez continuer à jouer, mais tout recommencera la prochaine fois.',
+      progressMayNotBeKept: 'Ce navigateur risque de ne pas garder la progression du jeu.',
+      openInAnotherTab: 'Le jeu est ouvert dans un autre onglet.',
+      playedInAnotherTab: 'Le jeu continue maintenant dans un autre onglet.',
+      playHere: 'Jouer ici',
     },
     de: {
       lang: 'de', dir: 'ltr',
@@ -38,6 +47,10 @@ var PawvellaPageMessages = (function () {
       noWebGL: 'Dieser Browser kann das Spiel nicht anzeigen (WebGL ist ausgeschaltet oder fehlt).',
       stopped: 'Das Spiel wurde beendet. Lade die Seite neu, um weiterzuspielen.',
       progressNotKept: 'Dieser Browser speichert den Spielstand nicht: Du kannst weiterspielen, aber beim nächsten Mal beginnt alles von vorn.',
+      progressMayNotBeKept: 'Dieser Browser speichert den Spielstand möglicherweise nicht.',
+      openInAnotherTab: 'Das Spiel ist in einem anderen Tab geöffnet.',
+      playedInAnotherTab: 'Das Spiel wird jetzt in einem anderen Tab gespielt.',
+      playHere: 'Hier spielen',
     },
     es: {
       lang: 'es', dir: 'ltr',
@@ -48,6 +61,10 @@ var PawvellaPageMessages = (function () {
       noWebGL: 'Este navegador no puede mostrar el juego (WebGL está desactivado o no existe).',
       stopped: 'El juego se ha detenido. Recarga la página para volver a jugar.',
       progressNotKept: 'Este navegador no guardará el progreso: puedes seguir jugando, pero la próxima vez empezará de nuevo.',
+      progressMayNotBeKept: 'Es posible que este navegador no guarde el progreso del juego.',
+      openInAnotherTab: 'El juego está abierto en otra pestaña.',
+      playedInAnotherTab: 'Ahora se está jugando en otra pestaña.',
+      playHere: 'Jugar aquí',
     },
     ru: {
       lang: 'ru', dir: 'ltr',
@@ -58,6 +75,10 @@ var PawvellaPageMessages = (function () {
       noWebGL: 'Этот браузер не может показать игру (WebGL выключен или отсутствует).',
       stopped: 'Игра остановилась. Перезагрузите страницу, чтобы играть снова.',
       progressNotKept: 'Этот браузер не сохранит прогресс: можно играть дальше, но в следующий раз всё начнётся заново.',
+      progressMayNotBeKept: 'Этот браузер может не сохранить прогресс игры.',
+      openInAnotherTab: 'Игра открыта в другой вкладке.',
+      playedInAnotherTab: 'Теперь в игру играют в другой вкладке.',
+      playHere: 'Играть здесь',
     },
     ko: {
       lang: 'ko', dir: 'ltr',
@@ -68,6 +89,10 @@ var PawvellaPageMessages = (function () {
       noWebGL: '이 브라우저에서는 게임을 표시할 수 없습니다(WebGL이 꺼져 있거나 없습니다).',
       stopped: '게임이 멈췄습니다. 다시 하려면 페이지를 새로 고치세요.',
       progressNotKept: '이 브라우저는 진행 상황을 저장하지 않습니다. 계속 놀 수 있지만 다음에는 처음부터 시작합니다.',
+      progressMayNotBeKept: '이 브라우저에서는 게임 진행 상황이 저장되지 않을 수 있습니다.',
+      openInAnotherTab: '게임이 다른 탭에서 열려 있습니다.',
+      playedInAnotherTab: '이제 다른 탭에서 게임을 하고 있습니다.',
+      playHere: '여기서 하기',
     },
     ja: {
       lang: 'ja', dir: 'ltr',
@@ -78,6 +103,10 @@ var PawvellaPageMessages = (function () {
       noWebGL: 'このブラウザではゲームを表示できません（WebGL がオフか、ありません）。',
       stopped: 'ゲームが止まりました。もう一度遊ぶにはページを再読み込みしてください。',
       progressNotKept: 'このブラウザでは進み具合が保存されません。遊び続けられますが、次回は最初からになります。',
+      progressMayNotBeKept: 'このブラウザでは進み具合が保存されないことがあります。',
+      openInAnotherTab: 'ゲームは別のタブで開いています。',
+      playedInAnotherTab: 'ゲームは今、別のタブで遊ばれています。',
+      playHere: 'ここで遊ぶ',
     },
     nl: {
       lang: 'nl', dir: 'ltr',
@@ -88,6 +117,10 @@ var PawvellaPageMessages = (function () {
       noWebGL: 'Deze browser kan het spel niet tonen (WebGL staat uit of ontbreekt).',
       stopped: 'Het spel is gestopt. Laad de pagina opnieuw om verder te spelen.',
       progressNotKept: 'Deze browser bewaart de voortgang niet: je kunt verder spelen, maar de volgende keer begint alles opnieuw.',
+      progressMayNotBeKept: 'Deze browser bewaart de voortgang van het spel misschien niet.',
+      openInAnotherTab: 'Het spel is open in een ander tabblad.',
+      playedInAnotherTab: 'Het spel wordt nu in een ander tabblad gespeeld.',
+      playHere: 'Hier spelen',
     },
     ar: {
       lang: 'ar', dir: 'rtl',
@@ -98,6 +131,10 @@ var PawvellaPageMessages = (function () {
       noWebGL: 'لا يستطيع هذا المتصفح عرض اللعبة (WebGL معطّل أو غير موجود).',
       stopped: 'توقفت اللعبة. أعد تحميل الصفحة لتلعب من جديد.',
       progressNotKept: 'لن يحفظ هذا المتصفح تقدّم اللعبة: يمكنك متابعة اللعب، لكنها ستبدأ من جديد في المرة القادمة.',
+      progressMayNotBeKept: 'قد لا يحفظ هذا المتصفح تقدّم اللعبة.',
+      openInAnotherTab: 'اللعبة مفتوحة في علامة تبويب أخرى.',
+      playedInAnotherTab: 'تُلعب اللعبة الآن في علامة تبويب أخرى.',
+      playHere: 'العب هنا',
     },
     hi: {
       lang: 'hi', dir: 'ltr',
@@ -108,6 +145,10 @@ var PawvellaPageMessages = (function () {
       noWebGL: 'यह ब्राउज़र खेल नहीं दिखा सकता (WebGL बंद है या उपलब्ध नहीं है)।',
       stopped: 'खेल रुक गया। फिर से खेलने के लिए पेज दोबारा लोड करें।',
       progressNotKept: 'यह ब्राउज़र खेल की प्रगति नहीं रखेगा: आप खेलते रह सकते हैं, पर अगली बार खेल शुरू से होगा।',
+      progressMayNotBeKept: 'हो सकता है कि यह ब्राउज़र खेल की प्रगति न सहेजे।',
+      openInAnotherTab: 'खेल किसी दूसरे टैब में खुला है।',
+      playedInAnotherTab: 'खेल अब किसी दूसरे टैब में खेला जा रहा है।',
+      playHere: 'यहाँ खेलें',
     },
     en: {
       lang: 'en', dir: 'ltr',
@@ -118,6 +159,10 @@ var PawvellaPageMessages = (function () {
       noWebGL: 'This browser cannot draw the game (WebGL is switched off or missing).',
       stopped: 'The game stopped. Reload the page to play again.',
       progressNotKept: 'This browser will not keep the game’s progress: you can play on, but it starts afresh next time.',
+      progressMayNotBeKept: 'This browser may not keep the game’s progress.',
+      openInAnotherTab: 'The game is open in another tab.',
+      playedInAnotherTab: 'The game is now being played in another tab.',
+      playHere: 'Play here',
     },
   };
   // The game's language ids, in order, as codes.

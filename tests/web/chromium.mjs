@@ -18,8 +18,13 @@ export function findChromium() {
 }
 
 export class Browser {
-  static async launch({ width, height, extraArguments = [] }) {
+  // `preferences`: the profile's settings before it starts (e.g. the site settings a user chose).
+  static async launch({ width, height, extraArguments = [], preferences = null }) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pawvella-chromium-'));
+    if (preferences) {
+      fs.mkdirSync(path.join(profile, 'Default'));
+      fs.writeFileSync(path.join(profile, 'Default', 'Preferences'), JSON.stringify(preferences));
+    }
     const args = [
       '--headless',
       '--remote-debugging-pipe',
