@@ -4,7 +4,10 @@
 // case drives the real game with touches (the title's sound switch saves a setting) and checks
 // what the page shows and what the browser's storage holds afterwards, and after a reload.
 //
-//   node tests/web/storage_test.mjs --web-build build-web --resources build/Resources --work DIR
+//   node tests/web/storage_test.mjs --web-build build-web --resources build/Resources [--case NAME]
+//
+// NAME is one of damagedRecords, twoTabs, refusedWrite, blockedStorage, clearedStorage (CTest runs
+// each as its own test); without it every case runs.
 import fs from 'node:fs';
 import path from 'node:path';
 import vm from 'node:vm';
@@ -31,11 +34,11 @@ function parseArguments(argv) {
   const options = {};
   for (let i = 0; i < argv.length; i += 2) {
     const name = argv[i].replace(/^--/, '');
-    if (!['web-build', 'resources', 'work'].includes(name) || argv[i + 1] === undefined)
-      throw new Error(`usage: storage_test.mjs --web-build DIR --resources DIR --work DIR (not ${argv[i]})`);
+    if (!['web-build', 'resources', 'case'].includes(name) || argv[i + 1] === undefined)
+      throw new Error(`usage: storage_test.mjs --web-build DIR --resources DIR [--case NAME] (not ${argv[i]})`);
     options[name] = argv[i + 1];
   }
-  for (const needed of ['web-build', 'resources', 'work'])
+  for (const needed of ['web-build', 'resources'])
     if (!options[needed]) throw new Error(`storage_test.mjs: --${needed} is missing`);
   return options;
 }
@@ -281,7 +284,7 @@ const BAD_RECORDS = [
       'settings.json.bak': { text: settingsText(RETURNING_PLAYER), timestamp: 12345 } } },
 ];
 
-async function badRecords(url, soundOffset) {
+async function damagedRecords(url, soundOffset) {
   const browser = await Browser.launch({ width: WIDTH, height: HEIGHT });
   try {
     for (const testCase of BAD_RECORDS) {
@@ -466,14 +469,15 @@ async function main() {
   for (const file of ['index.html', 'pawvella.js', 'pawvella.wasm', 'pawvella.data'])
     if (!fs.existsSync(path.join(webBuild, file)))
       throw new Error(`${path.join(webBuild, file)} is missing: make web builds it`);
-  fs.mkdirSync(path.resolve(options.work), { recursive: true });
   // The sound switch is the panel's first button beside the settings button.
   const soundWidth = decodePng(fs.readFileSync(path.join(path.resolve(options.resources), 'sound-on.png'))).width;
   const soundOffset = soundWidth + PANEL_GAP;
   const { server, url } = await startServer(webBuild);
-  const only = process.env.PAWVELLA_STORAGE_CASE; // one case alone, while working on it
+  const cases = { damagedRecords, twoTabs, refusedWrite, blockedStorage, clearedStorage };
+  const only = options.case;
+  if (only && !cases[only]) throw new Error(`storage_test.mjs: no case ${only} (${Object.keys(cases).join(', ')})`);
   try {
-    for (const [name, run] of Object.entries({ badRecords, twoTabs, refusedWrite, blockedStorage, clearedStorage })) {
+    for (const [name, run] of Object.entries(cases)) {
       if (only && only !== name) continue;
       console.log(`${name}:`);
       await run(url, soundOffset);
@@ -481,7 +485,7 @@ async function main() {
   } finally {
     server.close();
   }
-  console.log("the game's progress survived every fault of the browser's storage");
+  console.log(`the game's progress survived ${only ? `the case ${only}` : "every fault of the browser's storage"}`);
 }
 
 main().catch((error) => {
