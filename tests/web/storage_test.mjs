@@ -466,9 +466,8 @@ async function clearedStorage(url, soundOffset) {
 async function main() {
   const options = parseArguments(process.argv.slice(2));
   const webBuild = path.resolve(options['web-build']);
-  for (const file of ['index.html', 'pawvella.js', 'pawvella.wasm', 'pawvella.data'])
-    if (!fs.existsSync(path.join(webBuild, file)))
-      throw new Error(`${path.join(webBuild, file)} is missing: make web builds it`);
+  if (!fs.existsSync(path.join(webBuild, 'index.html')))
+    throw new Error(`${path.join(webBuild, 'index.html')} is missing: make web builds it`);
   // The sound switch is the panel's first button beside the settings button.
   const soundWidth = decodePng(fs.readFileSync(path.join(path.resolve(options.resources), 'sound-on.png'))).width;
   const soundOffset = soundWidth + PANEL_GAP;
