@@ -87,7 +87,8 @@ const std::vector<uint8_t>& Texture2D::pixels() {
         int w = 0, h = 0;
         if (!bytes || !decodePng(*bytes, w, h, pixels_) || w != width_ || h != height_) {
             // Nothing is drawn for it: a damaged file must not cost the memory its header claims.
-            logf(LogLevel::Error, "texture", "cannot decode picture %s", name_.c_str());
+            logf(LogLevel::Error, "texture", LogKey{"texture.undecodable"}, "cannot decode picture %s",
+                 name_.c_str());
             std::vector<uint8_t>().swap(pixels_);
         }
         if (!opacityKnown_) {
@@ -205,7 +206,8 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
     int width = 0, height = 0;
     if (!readPngSize(header, width, height)) {
         if (reportedMissing_.insert(filename).second)
-            logf(LogLevel::Warning, "texture", "\"%s\" is not a readable PNG picture", filename.c_str());
+            logf(LogLevel::Warning, "texture", LogKey{"texture.not-a-png"},
+                 "\"%s\" is not a readable PNG picture", filename.c_str());
         return nullptr;
     }
     auto* texture = new Texture2D();

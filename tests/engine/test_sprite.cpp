@@ -109,16 +109,16 @@ TEST_F(EngineTest, DamagedPicturesTakeNoMemoryAndDrawNothing) {
         const char* what;
         std::string bytes;
         bool refusedAtOnce;
-        const char* logged;
+        const char* loggedKey;
         bool twoGigabytes; // the bytes, then holes up to 2 GB
     } cases[] = {
-        {"header of 16384 x 16384", pngHeaderOnly(16384, 16384), true, "not a readable PNG", false},
-        {"header of 5000 x 20", pngHeaderOnly(5000, 20), true, "not a readable PNG", false},
-        {"header of 4096 x 4096 without its pixels", pngHeaderOnly(4096, 4096), false, "cannot decode",
+        {"header of 16384 x 16384", pngHeaderOnly(16384, 16384), true, "texture.not-a-png", false},
+        {"header of 5000 x 20", pngHeaderOnly(5000, 20), true, "texture.not-a-png", false},
+        {"header of 4096 x 4096 without its pixels", pngHeaderOnly(4096, 4096), false, "texture.undecodable",
          false},
-        {"damaged pixels", damaged, false, "cannot decode", false},
+        {"damaged pixels", damaged, false, "texture.undecodable", false},
         {"a good picture's header in a 2 GB sparse file", std::string(goodBytes->begin(), goodBytes->end()),
-         true, "not a readable PNG", true},
+         true, "texture.not-a-png", true},
     };
     for (const auto& c : cases) {
         const std::string name = std::string("damaged-") + std::to_string(&c - cases) + ".png";
@@ -141,7 +141,8 @@ TEST_F(EngineTest, DamagedPicturesTakeNoMemoryAndDrawNothing) {
         if (texture) {
             EXPECT_TRUE(texture->pixels().empty()) << c.what;
         }
-        EXPECT_TRUE(harness().logged(c.logged)) << c.what;
+        EXPECT_TRUE(harness().loggedKey(c.loggedKey)) << c.what;
+        EXPECT_TRUE(harness().logged(name)) << c.what << ": the line names the file";
         EXPECT_LE(harness().logLines().size(), before + 1) << c.what;
         const eng::RgbaImage frame = renderer->readPixels();
         EXPECT_EQ(frame.atWindow(32, 32)[0], 0) << c.what << ": the damaged picture draws nothing";
