@@ -158,26 +158,36 @@ Drawn draw(const std::string& text, const Writing& writing, int pointSize) {
     return drawn;
 }
 
+// The letters of `text` that `writing`'s font has no glyph for ("U+…" each), or all of `text`
+// when the font cannot be opened.
+std::string lettersWithoutGlyphsIn(const std::string& text, const Writing& writing) {
+    if (text.empty()) return {};
+    TTF_Font* f = font(writing, 24);
+    if (!f) return text;
+    std::string missing;
+    for (uint32_t point : codePoints(text))
+        if (!TextLibrary::get()->hasGlyph(f, point)) missing += "U+" + std::to_string(point) + " ";
+    return missing;
+}
+
+// The value (a path, a number) runs left to right in Latin letters; but a pictures folder may be
+// named in the language's own letters ("~/图片" on a Chinese desktop), and then the language's own
+// font draws the whole value, as its faces carry Latin letters too. A right-to-left font would
+// turn the path around, so Arabic keeps the Latin one.
+const Writing& valueWriting(const std::string& value, int languageId) {
+    const Writing& own = writingFor(languageId);
+    if (own.rightToLeft || lettersWithoutGlyphsIn(value, latinWriting()).empty() ||
+        !lettersWithoutGlyphsIn(value, own).empty())
+        return latinWriting();
+    return own;
+}
+
 } // namespace
 
 std::string DesktopNotices::lettersWithoutGlyphs(const Words& words, int languageId) {
-    std::string missing;
-    auto check = [&](const std::string& text, const Writing& writing) {
-        if (text.empty()) return;
-        TTF_Font* f = font(writing, 24);
-        if (!f) {
-            missing += text;
-            return;
-        }
-        const std::vector<uint32_t> points = codePoints(text);
-        for (size_t i = 0; i < points.size(); ++i)
-            if (!TextLibrary::get()->hasGlyph(f, points[i]))
-                missing += "U+" + std::to_string(points[i]) + " ";
-    };
-    check(words.before, writingFor(languageId));
-    check(words.value, latinWriting());
-    check(words.after, writingFor(languageId));
-    return missing;
+    return lettersWithoutGlyphsIn(words.before, writingFor(languageId)) +
+           lettersWithoutGlyphsIn(words.value, valueWriting(words.value, languageId)) +
+           lettersWithoutGlyphsIn(words.after, writingFor(languageId));
 }
 
 DesktopNotices::DesktopNotices(int width, int height) : width_(width), height_(height) {
@@ -221,11 +231,11 @@ DesktopNotices::~DesktopNotices() {
 eng::Sprite* DesktopNotices::wordsSprite(const Words& words, int pointSize) const {
     pointSize = std::max(pointSize, 8);
     const Writing& writing = writingFor(languageId_);
-    // The words in the language's own letters, the value (a path, a number) in Latin ones; side by
+    // The words in the language's own letters, the value (a path, a number) left to right; side by
     // side in the order they are read, which for Arabic is from the right.
     std::vector<Drawn> pieces;
     pieces.push_back(draw(words.before, writing, pointSize));
-    pieces.push_back(draw(words.value, latinWriting(), pointSize));
+    pieces.push_back(draw(words.value, valueWriting(words.value, languageId_), pointSize));
     pieces.push_back(draw(words.after, writing, pointSize));
     if (writing.rightToLeft) std::reverse(pieces.begin(), pieces.end());
     int width = 0, height = 0;
@@ -249,15 +259,15 @@ eng::Sprite* DesktopNotices::wordsSprite(const Words& words, int pointSize) cons
 }
 
 void DesktopNotices::setText(eng::Node* parent, eng::Sprite*& sprite, const Words& words, int pointSize,
-                             float y) {
+                             float y, float widest) {
     if (sprite) {
         sprite->removeFromParent();
         sprite = nullptr;
     }
     sprite = wordsSprite(words, pointSize);
     if (!sprite) return;
-    // Long lines (a folder path) shrink to fit the surface.
-    const float widest = float(width_) * 0.94f, wide = sprite->getContentSize().width;
+    // Long lines (a folder path, a long language's words) shrink to fit inside their panel.
+    const float wide = sprite->getContentSize().width;
     if (wide > widest) sprite->setScale(widest / wide);
     sprite->setPosition(float(width_) / 2, y);
     parent->addChild(sprite);
@@ -272,7 +282,7 @@ void DesktopNotices::setQuitWords() {
     const float unit = std::min(float(width_) / 576.0f, float(height_) / 768.0f);
     quitWordsLanguage_ = languageId_;
     quitWords_ = wordsFor(DesktopMessage::KeepHoldingToQuit, languageId_);
-    setText(quit_, quitText_, quitWords_, int(30 * unit), quitTextY_);
+    setText(quit_, quitText_, quitWords_, int(30 * unit), quitTextY_, barWidth_);
 }
 
 void DesktopNotices::showQuitProgress(double fraction) {
@@ -290,7 +300,8 @@ void DesktopNotices::showVolume(int percent) {
         {track * float(std::clamp(percent, 0, 100)) / 100.0f, volumeFill_->getContentSize().height});
     const float unit = std::min(float(width_) / 576.0f, float(height_) / 768.0f);
     volumeWords_ = wordsFor(DesktopMessage::Volume, languageId_, std::to_string(percent));
-    setText(volume_, volumeText_, volumeWords_, int(24 * unit), volumeFill_->getPositionY() + 44 * unit);
+    setText(volume_, volumeText_, volumeWords_, int(24 * unit), volumeFill_->getPositionY() + 44 * unit,
+            track);
     volume_->setVisible(true);
     volumeLeft_ = kVolumeSeconds;
 }
@@ -306,7 +317,7 @@ void DesktopNotices::showNote(const std::string& text) {
 void DesktopNotices::showNote(const Words& words) {
     const float unit = std::min(float(width_) / 576.0f, float(height_) / 768.0f);
     noteWords_ = words;
-    setText(note_, noteText_, words, int(20 * unit), 50 * unit);
+    setText(note_, noteText_, words, int(20 * unit), 50 * unit, float(width_) * 0.94f);
     note_->setVisible(true);
     noteLeft_ = kNoteSeconds;
 }

@@ -57,7 +57,9 @@ public:
 
 private:
     eng::Sprite* wordsSprite(const Words& words, int pointSize) const;
-    void setText(eng::Node* parent, eng::Sprite*& sprite, const Words& words, int pointSize, float y);
+    // `widest`: the most surface pixels the words may take across (their panel's inner width).
+    void setText(eng::Node* parent, eng::Sprite*& sprite, const Words& words, int pointSize, float y,
+                 float widest);
     void setQuitWords();
 
     int width_, height_;

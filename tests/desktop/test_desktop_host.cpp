@@ -497,14 +497,17 @@ TEST_F(EngineTest, ANoteOverTheGameShowsItsWords) {
 
 namespace {
 
-// White pixels (letters) in rows `fromTop` to `toTop` of what the overlay shows.
-int whitePixelsOfOverlay(int width, int height, int fromTop, int toTop) {
+// White pixels (letters) in rows `fromTop` to `toTop` of what the overlay shows; with `panelLeft`
+// and `panelRight`, only those left of or right of that panel's columns.
+int whitePixelsOfOverlay(int width, int height, int fromTop, int toTop, int panelLeft = -1,
+                         int panelRight = -1) {
     auto renderer = eng::SdlRenderer::createHeadless(width, height);
     const eng::RgbaImage image =
         renderer->renderNodeOffscreen(eng::Director::instance().overlay(), width, height, {0, 0, 0, 1});
     int white = 0;
     for (int y = fromTop; y < toTop && y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
+            if (x >= panelLeft && x < panelRight) continue;
             const uint8_t* pixel = image.atTopLeft(x, y);
             white += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
         }
@@ -543,8 +546,33 @@ TEST_F(EngineTest, TheHostsOwnWordsFollowTheGamesLanguage) {
             << "the volume's words are drawn: " << notices.volumeWords().text();
         EXPECT_GT(whitePixelsOfOverlay(width, height, height - 80, height - 20), 200)
             << "the note's words are drawn: " << notices.noteWords().text();
+        // The quit panel takes the middle 80 % of the width, the volume's the middle 60 %.
+        EXPECT_EQ(
+            whitePixelsOfOverlay(width, height, height / 2 - 75, height / 2 - 25, width / 10, width * 9 / 10),
+            0)
+            << "the quit hint's words run out of their panel: " << notices.quitWords().text();
+        EXPECT_EQ(whitePixelsOfOverlay(width, height, 20, 80, width / 5, width * 4 / 5), 0)
+            << "the volume's words run out of their panel: " << notices.volumeWords().text();
         controls.step(3.0, false);
     }
+
+    // A desktop in Chinese, Japanese, Korean or Russian names its pictures folder in its own
+    // letters: the path is drawn whole in them.
+    const struct {
+        int language;
+        const char* folder;
+    } ownFolders[] = {{0, "图片"}, {6, "画像"}, {5, "사진"}, {4, "Изображения"}};
+    for (const auto& own : ownFolders) {
+        SCOPED_TRACE(own.folder);
+        bridge.languageCodeIs(std::to_string(own.language));
+        controls.tellWhereCopied(std::string("/home/ann/") + own.folder + "/Pawvella-2027-01-03-010203.png",
+                                 "/home/ann");
+        EXPECT_EQ(notices.noteWords().value,
+                  std::string("~/") + own.folder + "/Pawvella-2027-01-03-010203.png");
+        EXPECT_EQ(desktop::DesktopNotices::lettersWithoutGlyphs(notices.noteWords(), own.language), "");
+        EXPECT_GT(whitePixelsOfOverlay(width, height, height - 80, height - 20), 200);
+    }
+    bridge.languageCodeIs("10");
     EXPECT_EQ(seen["Keep holding to quit"], 1) << "English only where the game is in English";
     EXPECT_EQ(seen["Picture saved: ~/Pictures/Pawvella-2027-01-03-010203.png"], 1);
     EXPECT_GE(seen.size(), 31u) << "only the volume may read alike in a few languages (French \"Volume\")";
