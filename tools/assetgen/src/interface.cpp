@@ -235,8 +235,9 @@ void languageNameButton(cairo_t* cr, int id, const std::string& name, const std:
 
 } // namespace
 
-// The desktop launcher's and the window's icon: Tibbet's face on a soft pink tile, at the sizes
-// desktops look for. Small sizes keep a thicker rim so the tile still reads at 16 pixels.
+// The desktop launcher's, the window's and the browser page's icon: Tibbet's face on a soft pink
+// tile, at the sizes desktops and browsers look for. Small sizes keep a thicker rim so the tile
+// still reads at 16 pixels.
 static void appIcon(Canvas& c) {
     cairo_t* cr = c.cr();
     const double s = c.width(), rim = std::max(1.0, s / 32);
@@ -248,7 +249,7 @@ static void appIcon(Canvas& c) {
 }
 
 void addInterface(Pack& pack) {
-    for (int size : {16, 24, 32, 48, 64, 128, 256, 512})
+    for (int size : {16, 24, 32, 48, 64, 128, 192, 256, 512})
         pack.picture("pawvella-icon-" + std::to_string(size) + ".png", size, size, appIcon);
     for (const auto& row : pack.recipes().table("titles.tsv", 5)) {
         const auto& f = row.fields;

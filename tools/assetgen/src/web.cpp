@@ -1,6 +1,6 @@
-// The pictures only the browser page uses: the home-screen icons a tablet asks for (a plain one at
-// the sizes browsers and app launchers look for, and a maskable one whose launcher cuts its own
-// shape out of it), and the paw the game shows while a screen's pictures are still on their way.
+// The pictures only the browser page uses: the maskable home-screen icon a tablet asks for, whose
+// launcher cuts its own shape out of it (the plain one is the desktop's icon, among whose sizes are
+// the browsers'), and the paw the game shows while a screen's pictures are still on their way.
 #include "kitten.h"
 #include "motifs.h"
 #include "pack.h"
@@ -8,17 +8,6 @@
 namespace assetgen {
 
 namespace {
-
-// Tibbet's face on a soft pink tile, as the desktop's icon.
-void homeScreenIcon(Canvas& c) {
-    cairo_t* cr = c.cr();
-    const double s = c.width(), rim = s / 32;
-    pathRoundedRect(cr, rim, rim, s - 2 * rim, s - 2 * rim, s * 0.22);
-    fillOutlined(cr, pal::pink, pal::pinkDeep, rim * 1.5);
-    drawFitted(
-        cr, [](cairo_t* k) { kitten::face(k, kitten::Mouth::Happy); }, s * 0.1, s * 0.12, s * 0.8, s * 0.8,
-        10, true);
-}
 
 // Full bleed: a launcher may cut any shape inside the middle 80 %, so the tile fills the whole
 // square and the face stays within the safe circle.
@@ -35,8 +24,6 @@ void maskableIcon(Canvas& c) {
 } // namespace
 
 void addWebPictures(Pack& pack) {
-    // 512 is among the desktop's sizes already.
-    pack.picture("pawvella-icon-192.png", 192, 192, homeScreenIcon);
     pack.picture("pawvella-icon-maskable-512.png", 512, 512, maskableIcon);
     pack.picture("waiting_paw.png", 160, 160,
                  [](Canvas& c) { drawMotif(c.cr(), Motif::Paw, 80, 80, 140, true); });
