@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <string>
 
 using eng::Vec2;
@@ -64,11 +65,16 @@ bool LanguageSelection::init() {
 
     const float* columns = isLandscape ? kLandscapeColumns : kPortraitColumns;
     const float* rows = isLandscape ? kLandscapeRows : kPortraitRows;
+    // On a portrait window narrower than the canvas's shape (a phone), the columns draw closer
+    // together than the buttons' average scale grows them: the buttons are kept no wider than
+    // the columns' own scale allows, so neighbours never overlap and a touch on a language's
+    // button is never taken by the one beside it.
+    const float buttonScale = isLandscape ? uniform * 0.5f : std::min(uniform, popupScaleX) * 0.6f;
     for (int id = 0; id < kLanguageCount; ++id) {
         const std::string picture = "Language_" + std::to_string(id) + ".png";
         eng::MenuItemImage* item =
             addItem(picture.c_str(), id, isLandscape ? 0 : 5, &languageMenus[size_t(id)]);
-        item->setScale(uniform * (isLandscape ? 0.5f : 0.6f));
+        item->setScale(buttonScale);
         item->setPosition(point(columns[id % 3], rows[id / 3]));
         languageItems[size_t(id)] = item;
     }

@@ -4,6 +4,7 @@
 #include "levelScreen.h"
 #include "mainScreen_nail.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace screen_tests {
@@ -85,8 +86,30 @@ TEST_F(LanguageSelectionTest, PortraitLayout) {
         EXPECT_EQ(item->getTag(), id);
         EXPECT_EQ(pictureOf(item->getNormalImage()), "Language_" + std::to_string(id) + ".png");
         EXPECT_EQ(item->getPosition(), Vec2(columns[id % 3] * ax, rows[id / 3] * ay));
-        EXPECT_FLOAT_EQ(item->getScaleX(), a * 0.6f);
+        EXPECT_FLOAT_EQ(item->getScaleX(), std::min(a, ax) * 0.6f) << "no wider than the columns allow";
         EXPECT_EQ(popup->languageMenus[size_t(id)]->getZOrder(), 5);
+    }
+}
+
+// However tall the phone, the language buttons stand apart: no button's box reaches into another's,
+// so a press on a button picks that language and no other.
+TEST_F(LanguageSelectionTest, TheLanguageButtonsNeverOverlapOnAnyWindowShape) {
+    REQUIRE_ASSET_PACK();
+    const std::pair<float, float> windows[] = {{768, 1024}, {652, 870},   {1080, 1920}, {1080, 2340},
+                                               {480, 1000}, {1440, 3200}, {1024, 768},  {2400, 1080}};
+    for (const auto& [width, height] : windows) {
+        SCOPED_TRACE(std::to_string(int(width)) + " x " + std::to_string(int(height)));
+        harness().setWindowSize(width, height);
+        LanguageSelection* popup = LanguageSelection::create();
+        ASSERT_NE(popup, nullptr);
+        for (size_t one = 0; one < popup->languageItems.size(); ++one)
+            for (size_t other = one + 1; other < popup->languageItems.size(); ++other) {
+                const eng::Rect a = popup->languageItems[one]->getBoundingBox();
+                const eng::Rect b = popup->languageItems[other]->getBoundingBox();
+                const bool apart = a.maxX() <= b.minX() || b.maxX() <= a.minX() || a.maxY() <= b.minY() ||
+                                   b.maxY() <= a.minY();
+                EXPECT_TRUE(apart) << "languages " << one << " and " << other << " overlap";
+            }
     }
 }
 
