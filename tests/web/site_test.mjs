@@ -425,15 +425,25 @@ async function pinch({ webBuild, work }) {
   const { url, stop } = await startServer(webBuild);
   const { browser, page } = await openBrowser();
   try {
-    // Phases 1 and 2 finished, as a child who played them yesterday.
-    await page.navigate(url);
-    await page.waitFor('window.Module && Module.pawvellaTimings && Module.pawvellaTimings.launched', 60, 'the game to launch');
+    // Phases 1 and 2 finished, as a child who played them yesterday: the settings record put in
+    // the browser's storage from a page of the site without the game, as the game keeps it (one
+    // record a file, keyed by its path).
+    await page.navigate(`${url}no-game-here`);
     await page.evaluate(`new Promise((resolve, reject) => {
-      Module.FS.writeFile('/data/settings.json', JSON.stringify({ format: 1, values: { Completlevel: { int: 2 } } }));
-      try { Module.FS.unlink('/data/settings.json.bak'); } catch (e) {}
-      Module.FS.syncfs(false, (error) => error ? reject(error) : resolve());
+      const open = indexedDB.open('/data', 21);
+      open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const database = open.result;
+        const transaction = database.transaction('FILE_DATA', 'readwrite');
+        const text = JSON.stringify({ format: 1, values: { Completlevel: { int: 2 } } });
+        transaction.objectStore('FILE_DATA').put(
+          { timestamp: new Date(), mode: 33188, contents: new TextEncoder().encode(text) }, '/data/settings.json');
+        transaction.oncomplete = () => { database.close(); resolve(); };
+        transaction.onabort = () => reject(transaction.error);
+      };
     })`);
-    await page.reload({ ignoreCache: false });
+    await page.navigate(url);
     await waitForScreen(page, 'mainScreen_nail', 60);
     await page.waitFor('Module.pawvellaTimings.titleInteractive', 30, 'the title to take touches');
     const box = await canvasBox(page);
