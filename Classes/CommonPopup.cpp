@@ -282,8 +282,15 @@ void CommonPopup::tapItem(const ChooserCategoryInfo& info, eng::MenuItem* item) 
                                            eng::ScaleTo::create(0.3, layout.sx, layout.sy)}));
     // A second tap while the apply operation is pending adds nothing: the pending call keeps its
     // time and applies the item tapped last.
-    if (info.apply)
-        scheduleOnce([this, apply = info.apply](float) { (this->*apply)(); }, info.applyName, 1.0f);
+    if (info.apply) {
+        pickPending = true;
+        scheduleOnce(
+            [this, apply = info.apply](float) {
+                pickPending = false;
+                (this->*apply)();
+            },
+            info.applyName, 1.0f);
+    }
 }
 
 // ---- Closing
@@ -295,6 +302,7 @@ void CommonPopup::closePopup() {
     // shape, behind the open chooser).
     if (pickedCategory && pickedCategory->apply && isScheduled(pickedCategory->applyName)) {
         unschedule(pickedCategory->applyName);
+        pickPending = false;
         (this->*pickedCategory->apply)();
     }
     restoreUnpickedSelections();
@@ -318,6 +326,12 @@ void CommonPopup::restoreUnpickedSelections() {
 
 void CommonPopup::onExit() {
     restoreUnpickedSelections();
+    // A dress-up item tapped in the second before the room went away counts, as a tapped nail
+    // shape or anklet does: the next visit wears it (or nothing, for the take-off item). Only
+    // what is remembered is set; the room itself is going, so nothing is put on or praised.
+    if (pickPending && pickedCategory && pickedCategory->apply == &CommonPopup::dressup_Change)
+        keepDressupPick(*pickedCategory);
+    pickPending = false;
     eng::Layer::onExit();
 }
 

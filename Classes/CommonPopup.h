@@ -139,7 +139,10 @@ private:
     void buildCategory(const ChooserCategoryInfo& info);
     void closePopup();
     void restoreUnpickedSelections();
+    // What a dress-up pick of `info`'s category leaves for the next visit: whether an item is worn.
+    static void keepDressupPick(const ChooserCategoryInfo& info);
     void tapItem(const ChooserCategoryInfo& info, eng::MenuItem* item);
 
     const ChooserCategoryInfo* pickedCategory = nullptr; // whose apply operation a tap scheduled
+    bool pickPending = false;                            // a tapped item's apply operation has not run yet
 };

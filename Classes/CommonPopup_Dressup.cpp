@@ -90,6 +90,17 @@ void celebrate(Phase4Class& room, const DressupCategory& category) {
 
 } // namespace
 
+void CommonPopup::keepDressupPick(const ChooserCategoryInfo& info) {
+    GameState& g = gameState;
+    for (const DressupCategory& category : kDressupCategories) {
+        if (category.selection != info.selection) continue;
+        const int item = g.*category.selection;
+        if (item >= 1 && item <= category.lastWearable) g.*category.worn = true;
+        if ((category.defaultItem != 0 && item == category.defaultItem) || item == category.takeOffItem)
+            g.*category.worn = false;
+    }
+}
+
 void CommonPopup::dressup_Change() {
     auto* room = dynamic_cast<Phase4Class*>(getParent());
     if (!room) return; // only the dress-up room opens these categories

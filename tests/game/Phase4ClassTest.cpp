@@ -287,6 +287,39 @@ TEST_F(Phase4FlowTest, AChooserLeftWithoutAPickKeepsTheWornCapOnEveryWayOut) {
     }
 }
 
+// A cap tapped and the room left before the second in which it is put on: the pick counts, as a
+// tapped anklet or nail shape does, and the next visit shows it (or no cap, for the take-off
+// item), with no praise heard on the way out.
+TEST_F(Phase4FlowTest, APickStillBeingPutOnWhenTheRoomIsLeftIsWornOnTheNextVisit) {
+    const struct {
+        const char* name;
+        int wornBefore; // 0: none
+        int picked;
+        bool wornAfter;
+    } cases[] = {
+        {"a first cap", 0, 6, true}, {"another cap", 4, 6, true}, {"the take-off item", 4, 10, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetGameState();
+        Phase4Class& room = enterAndWaitForButtons();
+        if (c.wornBefore) choose(room, 1, c.wornBefore);
+        harness().advance(0.5);
+        CommonPopup& popup = openCategory(room, 1);
+        tapNode(&itemButton(popup, 1, c.picked));
+        harness().advance(0.2);
+        const int praised = praiseCount();
+        harness().pressBack();
+        harness().advance(1.0);
+        EXPECT_EQ(praiseCount(), praised);
+        EXPECT_EQ(gameState.CapMaintain, c.wornAfter);
+        Phase4Class& again = enterPhase4();
+        EXPECT_EQ(again.capSprite->isVisible(), c.wornAfter);
+        if (c.wornAfter) {
+            EXPECT_EQ(pictureOf(again.capSprite), numbered("char_Cap_Screen%d.png", c.picked));
+        }
+    }
+}
+
 TEST_F(Phase4FlowTest, TwoQuickTapsGiveOneChangeWithTheItemTappedLast) {
     Phase4Class& room = enterAndWaitForButtons();
     CommonPopup& popup = openCategory(room, 0);
