@@ -92,18 +92,22 @@ class GamePage {
 
   // Replaces what the browser holds for the game by `records` ({path: {text, timestamp, noContents}}),
   // in the layout the game stores (one record a file, the file's path as key).
-  async seed(records) {
+  async seed(records, version = 21) {
     await this.openBeside();
     await this.page.evaluate(`new Promise((resolve, reject) => {
       const remove = indexedDB.deleteDatabase('${FOLDER}');
       remove.onerror = () => reject(remove.error);
       remove.onsuccess = () => {
-        const open = indexedDB.open('${FOLDER}', 21);
-        open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+        const open = indexedDB.open('${FOLDER}', ${version});
+        open.onupgradeneeded = () => {
+          if (!open.result.objectStoreNames.contains('FILE_DATA'))
+            open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+        };
         open.onerror = () => reject(open.error);
         open.onsuccess = () => {
           const database = open.result;
           const transaction = database.transaction('FILE_DATA', 'readwrite');
+          transaction.objectStore('FILE_DATA').clear();
           const records = ${JSON.stringify(records)};
           for (const [name, record] of Object.entries(records)) {
             const value = { timestamp: record.timestamp ?? new Date(Date.now() - 60000), mode: 33188 };
@@ -136,7 +140,7 @@ class GamePage {
   // What the browser's storage holds: {file name: {values, dated}} for the settings files.
   async stored() {
     return this.page.evaluate(`new Promise((resolve, reject) => {
-      const open = indexedDB.open('${FOLDER}', 21);
+      const open = indexedDB.open('${FOLDER}');
       open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA');
       open.onerror = () => reject(open.error);
       open.onsuccess = () => {
@@ -285,38 +289,56 @@ const BAD_RECORDS = [
 ];
 
 async function damagedRecords(url, soundOffset) {
+  // Each case in a browser of its own, so nothing of one case's page lingers into the next.
+  for (const testCase of BAD_RECORDS) {
+    const browser = await Browser.launch({ width: WIDTH, height: HEIGHT });
+    const game = await GamePage.open(browser, url, soundOffset);
+    try {
+      await game.seed(testCase.records);
+      await game.launch();
+      await game.toTitle();
+      // The game writes its start-up settings at once: over what it read, the level included.
+      await game.waitUntilSaved(1);
+      expectSettings(await game.gameSettings(), { Completlevel: 3 }, `${testCase.name}: the game started with`);
+      await game.toggleSound();
+      await game.waitUntilSaved(2);
+      const stored = await game.stored();
+      for (const file of ['settings.json', 'settings.json.bak']) {
+        expectSettings(stored[file]?.values, { Completlevel: 3, IsSoundOn: false }, `${testCase.name}: the stored ${file}`);
+        expect(stored[file].dated, `${testCase.name}: the stored ${file} has no date`);
+      }
+      await expectNotices(game, 0, '', '', testCase.name);
+      await game.reload();
+      expectSettings(await game.gameSettings(), { Completlevel: 3, IsSoundOn: false }, `${testCase.name}: after a reload`);
+      console.log(`  ${testCase.name}: level 3 kept, later saves stored, nothing said`);
+    } catch (error) {
+      error.message += `\n--- the page's last console lines:\n${game.page.console.slice(-30).join('\n')}`;
+      throw error;
+    } finally {
+      await browser.close();
+    }
+  }
   const browser = await Browser.launch({ width: WIDTH, height: HEIGHT });
   try {
-    for (const testCase of BAD_RECORDS) {
-      const game = await GamePage.open(browser, url, soundOffset);
-      try {
-        await game.seed(testCase.records);
-        await game.launch();
-        await game.toTitle();
-        // The game writes its start-up settings at once: over what it read, the level included.
-        await game.waitUntilSaved(1);
-        expectSettings(await game.gameSettings(), { Completlevel: 3 }, `${testCase.name}: the game started with`);
-        await game.toggleSound();
-        await game.waitUntilSaved(2);
-        const stored = await game.stored();
-        for (const file of ['settings.json', 'settings.json.bak']) {
-          expectSettings(stored[file]?.values, { Completlevel: 3, IsSoundOn: false }, `${testCase.name}: the stored ${file}`);
-          expect(stored[file].dated, `${testCase.name}: the stored ${file} has no date`);
-        }
-        await expectNotices(game, 0, '', '', testCase.name);
-        await game.reload();
-        expectSettings(await game.gameSettings(), { Completlevel: 3, IsSoundOn: false }, `${testCase.name}: after a reload`);
-        console.log(`  ${testCase.name}: level 3 kept, later saves stored, nothing said`);
-      } catch (error) {
-        error.message += `\n--- the page's last console lines:\n${game.page.console.slice(-30).join('\n')}`;
-        throw error;
-      } finally {
-        await game.close();
-      }
-    }
+    await unreadableStorage(await GamePage.open(browser, url, soundOffset));
   } finally {
     await browser.close();
   }
+}
+
+// Stored progress the game cannot read at all (a database a newer build made): the game plays,
+// says that progress will not be kept, and never writes over what is stored.
+async function unreadableStorage(game) {
+  await game.seed({ 'settings.json': { text: settingsText(RETURNING_PLAYER) } }, 22);
+  await game.launch();
+  await game.toTitle();
+  await game.toggleSound();
+  expectSettings(await game.gameSettings(), { IsSoundOn: false }, 'the game beside storage it cannot read');
+  await expectNotices(game, 1, words('en', 'progressNotKept'), 'en', 'storage that cannot be read');
+  await game.openBeside();
+  expectSettings((await game.stored())['settings.json']?.values, { Completlevel: 3, IsSoundOn: true },
+    'the storage the game could not read, after it played');
+  console.log('  storage a newer build made: left as it was, said once');
 }
 
 // Two tabs of one profile: one plays, the other says so and can take over; the tab that handed
