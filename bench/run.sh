@@ -14,3 +14,11 @@ for program in "$build"/bench/bench_*; do
   echo "== $(basename "$program")"
   "$program"
 done
+# The browser build's loads and frames (bench/web/load_bench.mjs), when it has been built.
+web=${WEB_BUILD:-build-web}
+if [ -f "$web/index.html" ] && command -v node >/dev/null; then
+  echo "== web load"
+  node "$(dirname "$0")/web/load_bench.mjs" --web-build "$web" 2> >(grep -v 'ERROR:' >&2)
+else
+  echo "== web load: skipped (no $web/index.html: make web builds it)"
+fi

@@ -45,7 +45,7 @@ export const PACKS = [
     /^Tatto_onChar1\.png$/, /^TattoNail_1\.png$/, /^hidden box\.png$/, /^particle_/, /\.plist$/,
     /^other button\.mp3$/, /^(hey tibbet is injured|tap botton|remove the thorns|plucker|thorn put in plate|apply the ointment|tube|apply the scrubber|soap rub|wash it properly|water shower|spray on the nails|spray|look nails are sparkling)/,
     // The praise voices, any of which a finished step may say.
-    /^(doing good|good 1|good choice|great color|wow|looks so cool|awesome|fantastic) ?\./] },
+    /^(doing good|good 1|good choice|great color|wow|looks so cool|awesome|fantastic|perfect) ?\./] },
   { name: 'phase2', screens: ['Phase2Class'], files: [
     /^(Phase2_|phase2_)/, /^Nail[_ ]/, /^NailColor/, /^Pattern/, /^(TextureNail|HalfNail|halfNail)/, /^CommonPopup/,
     /^Popup_Close_CommonPopup/, /^open popUp window/, /^choose (the nails|a nail design)/, /^apply the nail paint/,

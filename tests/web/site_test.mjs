@@ -89,7 +89,22 @@ async function tapAt(page, point) {
 
 // ---- The checks
 
+// The page's own words: every language has every message the English table has.
+function everyLanguageSpeaks() {
+  const source = fs.readFileSync(new URL('../../platform/web/page_messages.js', import.meta.url), 'utf8');
+  const messages = new Function(`${source}; return PawvellaPageMessages;`)();
+  const english = messages.forCode('en');
+  if (messages.codes.length !== 11) throw new Error(`the page speaks ${messages.codes.length} languages, not 11`);
+  messages.codes.forEach((code, id) => {
+    const words = messages.forLanguageId(id);
+    if (code !== 'en' && words === english) throw new Error(`the page has no words in ${code}`);
+    for (const key of Object.keys(english))
+      if (typeof words[key] !== 'string' || !words[key]) throw new Error(`the page's ${code} has no "${key}"`);
+  });
+}
+
 async function installable({ webBuild }) {
+  everyLanguageSpeaks();
   const { url, stop } = await startServer(webBuild);
   const { browser, page } = await openBrowser();
   try {
