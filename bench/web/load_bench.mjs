@@ -3,7 +3,7 @@
 // 10 Mbit/s with 40 ms latency and at 1.6 Mbit/s with 150 ms. The page as built, beside the
 // whole-download-first page it replaced, measured by the same harness: the same build opened as
 // "?whole" (every pack before the game starts) and served uncompressed, as that page was.
-// Medians of five loads; then the frame times on the title. Not a test: it prints figures.
+// Medians of five loads, and the frame times on the title. Not a test: it prints figures.
 //
 //   node bench/web/load_bench.mjs --web-build build-web [--loads 5]
 import fs from 'node:fs';
@@ -41,7 +41,9 @@ const BYTES = `((until) => {
   return entries.filter((e) => e.responseEnd <= until).reduce((sum, e) => sum + (e.transferSize || 0), 0);
 })`;
 
-async function coldLoad(url, network) {
+// One cold load; with `frameSeconds`, then the frame times on the title over that long, as the
+// browser paces them.
+async function coldLoad(url, network, frameSeconds = 0) {
   const browser = await Browser.launch({ width: 768, height: 1024 });
   try {
     const page = await browser.newPage();
@@ -58,27 +60,17 @@ async function coldLoad(url, network) {
       return { waitingShown: paint ? paint.startTime : null,
                bytesBeforeTap: ${BYTES}(Module.pawvellaTimings.titleInteractive), bytesInAll: ${BYTES}(Infinity) };
     })()`);
-    return { ...figures, firstFrame: timings.firstFrame, titleInteractive: timings.titleInteractive };
-  } finally {
-    await browser.close();
-  }
-}
-
-// Frame times on the title once it takes touches, over `seconds`, as the browser paces them.
-async function titleFrameTimes(url, seconds) {
-  const browser = await Browser.launch({ width: 768, height: 1024 });
-  try {
-    const page = await browser.newPage();
-    await page.send('Emulation.setDeviceMetricsOverride', { width: 768, height: 1024, deviceScaleFactor: 1, mobile: false });
-    await page.navigate(url);
-    await page.waitFor('window.Module && Module.pawvellaTimings && Module.pawvellaTimings.titleInteractive', 60, 'the title');
-    await page.evaluate(`(() => {
-      const gaps = window.__frameGaps = []; let last = performance.now();
-      const tick = (now) => { gaps.push(now - last); last = now; requestAnimationFrame(tick); };
-      requestAnimationFrame(tick);
-    })()`);
-    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-    return page.evaluate('window.__frameGaps.slice(1)');
+    let frameGaps = [];
+    if (frameSeconds > 0) {
+      await page.evaluate(`(() => {
+        const gaps = window.__frameGaps = []; let last = performance.now();
+        const tick = (now) => { gaps.push(now - last); last = now; requestAnimationFrame(tick); };
+        requestAnimationFrame(tick);
+      })()`);
+      await new Promise((resolve) => setTimeout(resolve, frameSeconds * 1000));
+      frameGaps = await page.evaluate('window.__frameGaps.slice(1)');
+    }
+    return { ...figures, firstFrame: timings.firstFrame, titleInteractive: timings.titleInteractive, frameGaps };
   } finally {
     await browser.close();
   }
@@ -88,12 +80,18 @@ const ms = (v) => (v === null ? '-' : `${Math.round(v)} ms`);
 const kb = (v) => (v === null ? '-' : `${Math.round(v / 1024)} KB`);
 
 console.log(`web load: ${LOADS} cold loads each, headless Chromium (software WebGL), load ${fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
+let titleFrames = [];
 for (const network of NETWORKS) {
   for (const kind of PAGES) {
     const { url, stop } = await startServer(webBuild, 0, { compress: kind.compress });
     const runs = [];
     try {
-      for (let i = 0; i < LOADS; ++i) runs.push(await coldLoad(url + kind.query, network.conditions));
+      for (let i = 0; i < LOADS; ++i) {
+        // The title's frames, on the page as built, after its first local load.
+        const frames = !network.conditions && kind.compress && i === 0 ? 3 : 0;
+        runs.push(await coldLoad(url + kind.query, network.conditions, frames));
+        if (frames) titleFrames = runs[i].frameGaps;
+      }
     } finally {
       await stop();
     }
@@ -103,15 +101,9 @@ for (const network of NETWORKS) {
       `fetched ${kb(m('bytesBeforeTap'))} before the tap, ${kb(m('bytesInAll'))} in all`);
   }
 }
-{
-  const { url, stop } = await startServer(webBuild);
-  try {
-    const gaps = await titleFrameTimes(url, 3);
-    const sorted = [...gaps].sort((a, b) => a - b);
-    console.log(`  title frame times over 3 s: median ${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ms, ` +
-      `worst ${sorted[sorted.length - 1].toFixed(1)} ms, ${(1000 * gaps.length / gaps.reduce((a, b) => a + b, 0)).toFixed(0)} fps`);
-  } finally {
-    await stop();
-  }
+if (titleFrames.length) {
+  const sorted = [...titleFrames].sort((a, b) => a - b);
+  console.log(`  title frame times over 3 s: median ${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ms, ` +
+    `worst ${sorted[sorted.length - 1].toFixed(1)} ms, ${(1000 * titleFrames.length / titleFrames.reduce((a, b) => a + b, 0)).toFixed(0)} fps`);
 }
 process.exit(0);
