@@ -51,15 +51,44 @@ void queueTouch(eng::TouchPhase phase, jint id, jfloat x, jfloat y) {
 // threads at once is served one call at a time (the game is not built for two threads), and frames
 // come only from the rendering thread.
 std::recursive_mutex gDoors;
+// How many doors are running game code on the thread that holds gDoors: more than one when a host
+// method the game called enters the library again (a frame asked for from within call_multilang).
+int gDoorsEntered = 0;
 
-std::unique_lock<std::recursive_mutex> oneDoorAtATime() {
-    return std::unique_lock(gDoors);
-}
+// One door's turn: the lock, and the count of doors entered while it is held.
+class Turn {
+public:
+    Turn() : Turn(true) {}
+    ~Turn() {
+        if (lock_) --gDoorsEntered;
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
 
-// A callback from another thread only queues its work for the next frame and needs no turn; on the
-// rendering thread it runs game code at once and takes its turn like the other doors.
-std::unique_lock<std::recursive_mutex> turnForCallback() {
-    return game::isGameThread() ? oneDoorAtATime() : std::unique_lock<std::recursive_mutex>();
+    // A callback from another thread only queues its work for the next frame and needs no turn; on
+    // the rendering thread it runs game code at once and takes its turn like the other doors.
+    static Turn forCallback() { return Turn(game::isGameThread()); }
+
+    // Entered from within another door on this thread.
+    bool isNested() const { return gDoorsEntered > 1; }
+
+private:
+    explicit Turn(bool taken) : lock_(gDoors, std::defer_lock) {
+        if (!taken) return;
+        lock_.lock();
+        ++gDoorsEntered;
+    }
+
+    std::unique_lock<std::recursive_mutex> lock_;
+};
+
+// A frame or a native init inside another door would end or re-make what the outer call is still
+// using (the running scene, the renderer's objects).
+bool refusedAsNested(const Turn& turn, const char* door) {
+    if (!turn.isNested()) return false;
+    eng::logf(eng::LogLevel::Error, "GameRenderer",
+              "%s called from within another call into the game (a host method it called): refused", door);
+    return true;
 }
 
 } // namespace
@@ -88,30 +117,32 @@ PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeSetPat
                   resources ? "writable" : "resource");
         return;
     }
-    auto turn = oneDoorAtATime();
+    Turn turn;
     hostcore::setFolders(jni_host::toStdString(env, resources), jni_host::toStdString(env, writable));
 }
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeSetDeviceLanguage(JNIEnv* env,
                                                                                             jclass,
                                                                                             jstring code) {
-    auto turn = oneDoorAtATime();
+    Turn turn;
     game::setDeviceLanguageCode(jni_host::toStdString(env, code));
 }
 
 // Optional: makes the game's random choices repeat from run to run (a host's screenshot tests).
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeSetRandomSeed(JNIEnv*, jclass,
                                                                                         jint seed) {
-    auto turn = oneDoorAtATime();
+    Turn turn;
     game::setRandomSeed(unsigned(seed));
 }
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeInit(JNIEnv*, jclass, jint width,
                                                                                jint height) {
-    auto turn = oneDoorAtATime();
+    Turn turn;
+    if (refusedAsNested(turn, "nativeInit")) return;
     // The renderer goes on the host's context (or takes up a new one) before the game restores
-    // its graphics state.
-    jni_host::surfaceCreated(width, height);
+    // its graphics state. On the context it already draws in there is nothing to restore.
+    const jni_host::SurfaceChange change = jni_host::surfaceCreated(width, height);
+    if (change == jni_host::SurfaceChange::SameContext && game::isLaunched() && game::isGameThread()) return;
     hostcore::GameStart start;
     // The host's players are ready once its surface is; from here on the game's sound goes to them.
     if (!eng::AudioEngine::instance().backend()) start.sound = std::make_unique<JniAudioBackend>();
@@ -122,7 +153,7 @@ PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeInit(J
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeRender(JNIEnv*, jclass,
                                                                                  jdouble seconds) {
-    auto turn = oneDoorAtATime();
+    Turn turn;
     if (!game::isGameThread()) {
         static std::atomic<bool> logged{false};
         if (!logged.exchange(true))
@@ -130,6 +161,7 @@ PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeRender
                       "nativeRender from a thread that is not the rendering thread: such frames are ignored");
         return;
     }
+    if (refusedAsNested(turn, "nativeRender")) return;
     eng::Director::instance().mainLoop(hostcore::FrameClock::stepOf(seconds));
 }
 
@@ -163,12 +195,12 @@ PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeKeyBac
 }
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeOnPause(JNIEnv*, jclass) {
-    auto turn = turnForCallback();
+    auto turn = Turn::forCallback();
     game::enterBackground();
 }
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeOnResume(JNIEnv*, jclass) {
-    auto turn = turnForCallback();
+    auto turn = Turn::forCallback();
     game::enterForeground();
 }
 
@@ -176,21 +208,21 @@ PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeOnResu
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameBridge_ScaleMyView(JNIEnv* env, jclass,
                                                                               jstring text) {
-    auto turn = turnForCallback();
+    auto turn = Turn::forCallback();
     game::onScaleMyView(jni_host::toStdString(env, text).c_str());
 }
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameBridge_isAdColonyAdAvailable(JNIEnv*, jclass) {
-    auto turn = turnForCallback();
+    auto turn = Turn::forCallback();
     game::onAdColonyAdAvailable();
 }
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameBridge_AdColonyVideoShown(JNIEnv*, jclass) {
-    auto turn = turnForCallback();
+    auto turn = Turn::forCallback();
     game::onAdColonyVideoShown();
 }
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameBridge_saveShareCallback(JNIEnv*, jclass) {
-    auto turn = turnForCallback();
+    auto turn = Turn::forCallback();
     game::onSaveShareCallback();
 }

@@ -3,16 +3,27 @@
 #include "engine/GlesRenderer.h"
 #include "engine/Log.h"
 
+#include <EGL/egl.h>
+
+#include <mutex>
+
 namespace jni_host {
 
 namespace {
 
 constexpr const char* kTag = "GameRenderer";
 
+// Written on the rendering thread by native init, read by the touch doors on any thread.
+struct SurfaceSizes {
+    int sceneWidth = 0, sceneHeight = 0; // the first surface: what the screens are laid out for
+    int width = 0, height = 0;           // the current surface
+};
+
 struct Surface {
     eng::GlesRenderer* renderer = nullptr; // owned by the director
-    int sceneWidth = 0, sceneHeight = 0;   // the first surface: what the screens are laid out for
-    int width = 0, height = 0;             // the current surface
+    EGLContext context = EGL_NO_CONTEXT;   // the context the renderer's GL objects live in
+    std::mutex sizesMutex;
+    SurfaceSizes sizes; // under sizesMutex
 };
 Surface gSurface;
 
@@ -26,36 +37,59 @@ void installRenderer(int width, int height) {
     eng::Director::instance().setRenderer(std::move(renderer));
 }
 
+// A context handle alone does not tell: a lost context's handle may come back for the next one.
+// The renderer's own objects still being there does.
+bool isTheRenderersContext(EGLContext current) {
+    return current != EGL_NO_CONTEXT && current == gSurface.context &&
+           gSurface.renderer->holdsObjectsInCurrentContext();
+}
+
 } // namespace
 
-void surfaceCreated(int width, int height) {
-    if (width <= 0 || height <= 0) return; // the game logs it and waits for a real surface
+SurfaceChange surfaceCreated(int width, int height) {
+    if (width <= 0 || height <= 0) return SurfaceChange::NoSurface;
     eng::Director& director = eng::Director::instance();
     if (gSurface.renderer && director.renderer() != gSurface.renderer) gSurface.renderer = nullptr;
-    if (gSurface.sceneWidth == 0) {
-        gSurface.sceneWidth = width;
-        gSurface.sceneHeight = height;
+    SurfaceSizes sizes;
+    {
+        std::lock_guard lock(gSurface.sizesMutex);
+        if (gSurface.sizes.sceneWidth == 0) {
+            gSurface.sizes.sceneWidth = width;
+            gSurface.sizes.sceneHeight = height;
+        }
+        gSurface.sizes.width = width;
+        gSurface.sizes.height = height;
+        sizes = gSurface.sizes;
     }
-    gSurface.width = width;
-    gSurface.height = height;
+    const EGLContext current = eglGetCurrentContext();
+    SurfaceChange change = SurfaceChange::NewContext;
     if (!gSurface.renderer) {
-        installRenderer(gSurface.sceneWidth, gSurface.sceneHeight);
+        installRenderer(sizes.sceneWidth, sizes.sceneHeight);
+    } else if (isTheRenderersContext(current)) {
+        change = SurfaceChange::SameContext;
     } else {
         // A new context: the old one took every GL name with it.
         gSurface.renderer->handleContextLoss();
     }
-    if (!gSurface.renderer) return;
-    const bool sameSize = width == gSurface.sceneWidth && height == gSurface.sceneHeight;
+    if (!gSurface.renderer) return change;
+    gSurface.context = current;
+    const bool sameSize = width == sizes.sceneWidth && height == sizes.sceneHeight;
     if (sameSize)
         gSurface.renderer->setViewport(0, 0, 0, 0);
     else
         gSurface.renderer->setViewport(0, 0, width, height);
+    return change;
 }
 
 eng::HostTouch touchOnScene(eng::HostTouch touch) {
-    if (gSurface.width > 0 && gSurface.height > 0 && gSurface.sceneWidth > 0) {
-        touch.x = touch.x * float(gSurface.sceneWidth) / float(gSurface.width);
-        touch.y = touch.y * float(gSurface.sceneHeight) / float(gSurface.height);
+    SurfaceSizes sizes;
+    {
+        std::lock_guard lock(gSurface.sizesMutex);
+        sizes = gSurface.sizes;
+    }
+    if (sizes.width > 0 && sizes.height > 0 && sizes.sceneWidth > 0) {
+        touch.x = touch.x * float(sizes.sceneWidth) / float(sizes.width);
+        touch.y = touch.y * float(sizes.sceneHeight) / float(sizes.height);
     }
     return touch;
 }

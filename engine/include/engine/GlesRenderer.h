@@ -50,6 +50,9 @@ public:
     // data. False, with a log line, if the new context lacks what the renderer needs (the next
     // frame tries again).
     bool handleContextLoss();
+    // True while the context current on this thread still holds the renderer's own objects: it
+    // is the context they were made in (a host may announce the same context twice), not a new one.
+    bool holdsObjectsInCurrentContext() const;
 
     void beginFrame(Color4F clearColour) override;
     void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, BlendMode blend) override;

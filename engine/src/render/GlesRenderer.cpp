@@ -209,6 +209,12 @@ bool GlesRenderer::handleContextLoss() {
     return makeObjects();
 }
 
+bool GlesRenderer::holdsObjectsInCurrentContext() const {
+    // Names of another context can collide with ours, so more than one is asked about.
+    return ready_ && glGetString(GL_VERSION) && glIsProgram(program_) == GL_TRUE &&
+           glIsTexture(whiteTexture_) == GL_TRUE;
+}
+
 void GlesRenderer::setOutputSize(int width, int height) {
     outputWidth_ = std::max(1, width);
     outputHeight_ = std::max(1, height);
