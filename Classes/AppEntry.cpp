@@ -21,8 +21,9 @@ namespace game {
 
 namespace {
 
-std::unique_ptr<AppDelegate> gApplication;
-std::function<void()> gComeToForegroundListener;
+// Never destroyed: a host's rendering thread may still be in a frame while the process exits.
+std::unique_ptr<AppDelegate>& gApplication = *new std::unique_ptr<AppDelegate>();
+std::function<void()>& gComeToForegroundListener = *new std::function<void()>();
 // The host's rendering thread; unset until the first native init.
 std::atomic<std::thread::id> gGameThread;
 

@@ -3,7 +3,8 @@
 namespace {
 // The host that is installed now; the facades reach it through hostBridge().
 std::unique_ptr<HostBridge>& installedBridge() {
-    static std::unique_ptr<HostBridge> bridge;
+    // Never destroyed: a host's thread may still be using it while the process exits.
+    static std::unique_ptr<HostBridge>& bridge = *new std::unique_ptr<HostBridge>();
     return bridge;
 }
 } // namespace

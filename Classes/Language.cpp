@@ -10,7 +10,8 @@
 
 namespace {
 std::string& storedDeviceCode() {
-    static std::string code;
+    // Never destroyed: a host's thread may still be using it while the process exits.
+    static std::string& code = *new std::string();
     return code;
 }
 

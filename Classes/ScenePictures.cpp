@@ -53,6 +53,7 @@ void GameSceneRules::onSceneChangeDone(eng::Scene* current) {
 }
 
 void installGameSceneRules() {
-    static GameSceneRules rules;
+    // Never destroyed: a host's thread may still be using it while the process exits.
+    static GameSceneRules& rules = *new GameSceneRules();
     eng::Director::instance().setSceneRules(&rules);
 }

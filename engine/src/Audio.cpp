@@ -10,7 +10,8 @@
 namespace eng {
 
 AudioEngine& AudioEngine::instance() {
-    static AudioEngine engine;
+    // Never destroyed: a host's thread may still be using it while the process exits.
+    static AudioEngine& engine = *new AudioEngine();
     return engine;
 }
 

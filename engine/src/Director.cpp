@@ -159,20 +159,53 @@ bool sameFingers(const std::vector<HostTouch>& a, const std::vector<HostTouch>& 
 
 void Director::queueTouches(TouchPhase phase, const std::vector<HostTouch>& touches) {
     std::lock_guard lock(queueMutex_);
+    auto down = [&](int id) {
+        return std::find_if(queuedFingersDown_.begin(), queuedFingersDown_.end(),
+                            [id](const HostTouch& finger) { return finger.id == id; });
+    };
+    std::vector<HostTouch> kept;
+    for (const HostTouch& touch : touches) {
+        auto finger = down(touch.id);
+        if (phase == TouchPhase::Began && inputQueue_.size() >= kMaxQueuedTouchEvents) {
+            // A new finger's moves and end go with it; a finger already down stays as it was.
+            ++queueOverflow_.droppedTouches;
+            continue;
+        }
+        if (phase == TouchPhase::Began && finger == queuedFingersDown_.end()) {
+            if (queuedFingersDown_.size() >= kMaxFingersDown) {
+                inputQueue_.push_back(
+                    {QueuedInput::Kind::Touches, TouchPhase::Cancelled, {queuedFingersDown_.front()}});
+                queuedFingersDown_.erase(queuedFingersDown_.begin());
+                ++queueOverflow_.cancelledFingers;
+            }
+            queuedFingersDown_.push_back(touch);
+        } else if (finger == queuedFingersDown_.end()) {
+            continue; // the game would not see it: the finger is not down
+        } else if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+            queuedFingersDown_.erase(finger);
+        } else {
+            *finger = touch;
+        }
+        kept.push_back(touch);
+    }
+    if (kept.empty()) return;
     if (phase == TouchPhase::Moved && inputQueue_.size() >= kMaxQueuedInputs) {
         // Only where the fingers are now matters to the game: the move replaces the latest queued
-        // move of the same fingers, unless a begin or an end came after it. Begins and ends are
-        // never lost.
+        // move of the same fingers, unless a begin or an end came after it.
         for (auto it = inputQueue_.rbegin(); it != inputQueue_.rend(); ++it) {
             if (it->kind != QueuedInput::Kind::Touches || it->phase != TouchPhase::Moved) break;
-            if (sameFingers(it->touches, touches)) {
-                it->touches = touches;
+            if (sameFingers(it->touches, kept)) {
+                it->touches = std::move(kept);
                 ++queueOverflow_.mergedMoves;
                 return;
             }
         }
+        if (inputQueue_.size() >= kMaxQueuedTouchEvents) {
+            ++queueOverflow_.droppedMoves; // the finger's end still says where it came up
+            return;
+        }
     }
-    inputQueue_.push_back({QueuedInput::Kind::Touches, phase, touches});
+    inputQueue_.push_back({QueuedInput::Kind::Touches, phase, std::move(kept)});
 }
 
 void Director::queueBackKey() {
@@ -212,11 +245,14 @@ void Director::deliverInput() {
         calls.swap(callQueue_);
         std::swap(overflow, queueOverflow_);
     }
-    if (overflow.mergedMoves + overflow.droppedBackKeys + overflow.droppedCalls > 0)
+    if (overflow.mergedMoves + overflow.droppedMoves + overflow.droppedTouches + overflow.cancelledFingers +
+            overflow.droppedBackKeys + overflow.droppedCalls >
+        0)
         logf(LogLevel::Warning, "Director", LogKey{"input.faster-than-frames"},
-             "host input came faster than frames: %zu moves merged into later ones, %zu back keys and %zu "
-             "host calls dropped",
-             overflow.mergedMoves, overflow.droppedBackKeys, overflow.droppedCalls);
+             "host input came faster than frames: %zu moves merged into later ones; %zu moves, %zu touches "
+             "(begun and ended), %zu back keys and %zu host calls dropped; %zu fingers cancelled",
+             overflow.mergedMoves, overflow.droppedMoves, overflow.droppedTouches, overflow.droppedBackKeys,
+             overflow.droppedCalls, overflow.cancelledFingers);
     for (auto& call : calls)
         call();
 

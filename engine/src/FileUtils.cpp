@@ -17,7 +17,8 @@ namespace eng {
 namespace fs = std::filesystem;
 
 FileUtils& FileUtils::instance() {
-    static FileUtils utils;
+    // Never destroyed: a host's thread may still be using it while the process exits.
+    static FileUtils& utils = *new FileUtils();
     return utils;
 }
 

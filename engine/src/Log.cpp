@@ -8,9 +8,10 @@ namespace eng {
 
 namespace {
 std::mutex gLogMutex;
-LogSink gSink;
+// Never destroyed: threads may still log while the process exits.
+LogSink& gSink = *new LogSink();
 LogLevel gMinimum = LogLevel::Info;
-std::vector<std::string> gAssertions;
+std::vector<std::string>& gAssertions = *new std::vector<std::string>();
 
 const char* levelName(LogLevel level) {
     switch (level) {

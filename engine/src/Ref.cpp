@@ -33,7 +33,8 @@ Ref* Ref::autorelease() {
 }
 
 AutoreleasePool& AutoreleasePool::instance() {
-    static AutoreleasePool pool;
+    // Never destroyed: a host's thread may still be using it while the process exits.
+    static AutoreleasePool& pool = *new AutoreleasePool();
     return pool;
 }
 

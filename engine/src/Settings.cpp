@@ -22,7 +22,8 @@ using Values = std::map<std::string, Value>;
 constexpr const char* kTag = "settings";
 
 std::function<void()>& flushListener() {
-    static std::function<void()> listener;
+    // Never destroyed: a host's thread may still be using it while the process exits.
+    static std::function<void()>& listener = *new std::function<void()>();
     return listener;
 }
 
@@ -117,7 +118,8 @@ FileState readWholeFile(const std::string& path, std::string& text, std::string&
 } // namespace
 
 Settings& Settings::instance() {
-    static Settings settings;
+    // Never destroyed: a host's thread may still be using it while the process exits.
+    static Settings& settings = *new Settings();
     return settings;
 }
 

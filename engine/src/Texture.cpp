@@ -177,7 +177,8 @@ void Texture2D::releaseRendererData() {
 // ---- TextureCache
 
 TextureCache& TextureCache::instance() {
-    static TextureCache cache;
+    // Never destroyed: a host's thread may still be using it while the process exits.
+    static TextureCache& cache = *new TextureCache();
     return cache;
 }
 
@@ -259,7 +260,7 @@ void TextureCache::beginRecording(const std::string& key) {
 }
 
 const std::vector<std::string>& TextureCache::recordedPictures(const std::string& key) const {
-    static const std::vector<std::string> none;
+    static const std::vector<std::string>& none = *new std::vector<std::string>(); // never destroyed
     auto it = recorded_.find(key);
     return it == recorded_.end() ? none : it->second;
 }

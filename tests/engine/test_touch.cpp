@@ -2,6 +2,7 @@
 // rules of standard menus.
 #include "EngineHarness.h"
 
+#include <set>
 #include <thread>
 
 using eng::Vec2;
@@ -280,4 +281,94 @@ TEST_F(EngineTest, AHostFloodingTheQueueFromAnotherThreadKeepsEveryBeginAndEndAn
     EXPECT_EQ(recorder.events.back(), "ended 1");
     EXPECT_EQ(recorder.last.x, 400);
     director.touchDispatcher().removeHandler(&recorder);
+}
+
+// Floods of begins, ends and cancels between two frames: the game gets a bounded number of events,
+// never an end without its begin, and every finger it saw go down comes up.
+TEST_F(EngineTest, AFloodOfBeginsAndEndsIsBoundedAndEveryFingerSeenDownComesUp) {
+    struct Pairing : eng::OneTouchHandler {
+        std::set<int> down;
+        size_t events = 0, endsWithoutBegin = 0, mostDown = 0;
+        bool onTouchBegan(eng::Touch* touch) override {
+            ++events;
+            down.insert(touch->getId());
+            mostDown = std::max(mostDown, down.size());
+            return true;
+        }
+        void onTouchMoved(eng::Touch*) override { ++events; }
+        void lifted(eng::Touch* touch) {
+            ++events;
+            if (down.erase(touch->getId()) == 0) ++endsWithoutBegin;
+        }
+        void onTouchEnded(eng::Touch* touch) override { lifted(touch); }
+        void onTouchCancelled(eng::Touch* touch) override { lifted(touch); }
+    };
+    using Phase = eng::TouchPhase;
+    constexpr int kFlood = 300000;
+    const struct {
+        const char* what;
+        size_t fingersAtOnce; // in one event
+        void (*flood)(eng::Director&);
+    } cases[] = {
+        {"taps of new fingers", 1,
+         [](eng::Director& d) {
+             for (int i = 0; i < kFlood; ++i) {
+                 d.queueTouches(Phase::Began, {{i, 10, 10}});
+                 d.queueTouches(Phase::Ended, {{i, 10, 10}});
+             }
+         }},
+        {"taps of one finger", 1,
+         [](eng::Director& d) {
+             for (int i = 0; i < kFlood; ++i) {
+                 d.queueTouches(Phase::Began, {{3, 10, 10}});
+                 d.queueTouches(Phase::Ended, {{3, 10, 10}});
+             }
+         }},
+        {"fingers that never come up", 1,
+         [](eng::Director& d) {
+             for (int i = 0; i < kFlood; ++i)
+                 d.queueTouches(Phase::Began, {{i, float(i % 500), 10}});
+         }},
+        {"a finger down again and again, moving in between", 2,
+         [](eng::Director& d) {
+             for (int i = 0; i < kFlood; ++i) {
+                 d.queueTouches(Phase::Began, {{5, 10, 10}});
+                 d.queueTouches(Phase::Moved, {{5, float(i % 500), 10}, {6, 1, 1}});
+             }
+         }},
+        {"two fingers begun and cancelled together", 2,
+         [](eng::Director& d) {
+             for (int i = 0; i < kFlood; ++i) {
+                 d.queueTouches(Phase::Began, {{2 * i, 10, 10}, {2 * i + 1, 20, 20}});
+                 d.queueTouches(Phase::Moved, {{2 * i, 15, 10}, {2 * i + 1, 25, 20}});
+                 d.queueTouches(Phase::Cancelled, {{2 * i, 15, 10}, {2 * i + 1, 25, 20}});
+             }
+         }},
+    };
+    eng::Director& director = eng::Director::instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t linesBefore = harness().logLines().size();
+        Pairing pairing;
+        director.touchDispatcher().addOneTouchHandler(&pairing, 0, false);
+        std::thread host([&] { c.flood(director); });
+        host.join();
+        harness().frame();
+        EXPECT_LE(pairing.events, c.fingersAtOnce * (eng::Director::kMaxQueuedTouchEvents +
+                                                     eng::Director::kMaxFingersDown + 1));
+        EXPECT_GT(pairing.events, eng::Director::kMaxQueuedInputs) << "what fits is delivered";
+        EXPECT_LE(pairing.mostDown, eng::Director::kMaxFingersDown);
+        EXPECT_EQ(pairing.endsWithoutBegin, 0u);
+        ASSERT_GT(harness().logLines().size(), linesBefore);
+        EXPECT_NE(harness().logLines()[linesBefore].message.find("host input came faster than frames"),
+                  std::string::npos);
+
+        // The host lifts every finger it put down: none of those the game saw stays down.
+        for (int i = 0; i < 2 * kFlood; ++i)
+            director.queueTouches(Phase::Ended, {{i, 10, 10}});
+        harness().frame();
+        EXPECT_EQ(pairing.down, std::set<int>()) << "a finger the game saw go down never came up";
+        EXPECT_EQ(pairing.endsWithoutBegin, 0u);
+        director.touchDispatcher().removeHandler(&pairing);
+    }
 }

@@ -71,11 +71,19 @@ public:
     Vec2 toRunningSceneSpace(Vec2 windowPoint) const;
 
     // Input from the host, queued and delivered at the start of the next frame; safe from any
-    // thread. Between two frames the queue holds about kMaxQueuedInputs events, so a host flooding it
-    // cannot exhaust memory: beyond that a move replaces the last queued move of the same fingers
-    // and back keys are dropped, while a touch's begin, end or cancel is always kept. What was
-    // merged or dropped is logged at the next frame.
+    // thread. A host flooding the queue between two frames cannot exhaust memory, and every finger
+    // the game sees go down is seen to come up:
+    // - beyond kMaxQueuedInputs events a move replaces the last queued move of the same fingers,
+    //   and back keys are dropped;
+    // - beyond kMaxQueuedTouchEvents a move that cannot replace one is dropped, and so is the
+    //   begin of a finger together with its later moves and its end;
+    // - at most kMaxFingersDown fingers are down at once: a new one cancels the finger down longest;
+    // - the end or cancel of a finger whose begin was queued is always kept.
+    // Moves, ends and cancels of fingers that are not down are left out. What was merged, dropped
+    // or cancelled is logged at the next frame.
     static constexpr size_t kMaxQueuedInputs = 1024;
+    static constexpr size_t kMaxQueuedTouchEvents = 4 * kMaxQueuedInputs;
+    static constexpr size_t kMaxFingersDown = 20;
     void queueTouches(TouchPhase phase, const std::vector<HostTouch>& touches);
     void queueBackKey();
     // Runs `call` on the game thread at the start of the next frame; safe from any thread. Calls
@@ -169,8 +177,12 @@ private:
     std::mutex queueMutex_;
     std::vector<QueuedInput> inputQueue_;
     std::vector<std::function<void()>> callQueue_;
+    // The fingers down as the queued input leaves them, the one down longest first, each where it
+    // was last queued (under queueMutex_).
+    std::vector<HostTouch> queuedFingersDown_;
     struct QueueOverflow {
-        size_t mergedMoves = 0, droppedBackKeys = 0, droppedCalls = 0;
+        size_t mergedMoves = 0, droppedMoves = 0, droppedTouches = 0, cancelledFingers = 0,
+               droppedBackKeys = 0, droppedCalls = 0;
     } queueOverflow_;                     // since the last frame
     std::map<int, Touch*> activeTouches_; // retained
     // Made on first use; declared last so that it goes first, waiting for its work.
