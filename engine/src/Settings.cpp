@@ -152,21 +152,34 @@ bool Settings::open() {
         if (!stored || !stored->everyEntryRead) notUnderstood_ = text;
     }
     if (state == FileState::Unreadable) unreadable_ = true;
-    if (state != FileState::Missing && !stored) {
-        std::string backupText, backupProblem;
-        std::optional<ReadFile> backup;
-        const std::string backupPath = folder + kBackupName;
-        if (readWholeFile(backupPath, backupText, backupProblem) == FileState::Read)
-            backup = readSettingsText(backupText, backupPath, backupProblem);
+
+    // The backup fills in what the file lacks or could not give: a damaged entry, or the whole
+    // file. Keeping every entry it holds also means the next write of the backup loses none.
+    std::string backupText, backupProblem;
+    std::optional<ReadFile> backup;
+    const std::string backupPath = folder + kBackupName;
+    if (readWholeFile(backupPath, backupText, backupProblem) == FileState::Read)
+        backup = readSettingsText(backupText, backupPath, backupProblem);
+    if (state != FileState::Missing && !stored)
         logf(LogLevel::Warning, kTag, LogKey{"settings.unreadable"},
              "settings file %s cannot be read (%s); %s%s", path.c_str(), problem.c_str(),
              backup ? "using the backup " : "using defaults",
              backup ? backupPath.c_str() : (unreadable_ ? "; it is left as it is" : ""));
-        stored = std::move(backup);
-    }
     if (stored) values_ = std::move(stored->values);
+    bool takenFromBackup = false;
+    if (backup) {
+        for (auto& [key, value] : backup->values) {
+            if (!values_.try_emplace(key, value).second) continue;
+            takenFromBackup = true;
+            if (stored)
+                logf(LogLevel::Warning, kTag, LogKey{"settings.entry-from-backup"},
+                     "settings file %s: \"%s\" taken from the backup %s", path.c_str(), key.c_str(),
+                     backupPath.c_str());
+        }
+    }
 
-    unsaved_ = !setEarlier.empty();
+    // What was set earlier, and what the file on disk lacks, is written by the next flush.
+    unsaved_ = !setEarlier.empty() || takenFromBackup || notUnderstood_.has_value();
     for (auto& [key, value] : setEarlier)
         values_[key] = value;
     return true;
@@ -231,6 +244,7 @@ bool Settings::flush() {
              "no writable folder yet: settings wait in memory until the host gives one");
         return false;
     }
+    if (!unsaved_) return true; // the file on disk already holds every value
     if (!writeFile()) {
         ++failedFlushes_;
         unsaved_ = true;

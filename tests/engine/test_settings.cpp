@@ -105,6 +105,8 @@ TEST_F(EngineTest, EachStoredEntryIsReadOnItsOwn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
+        std::filesystem::remove(harness().writableDir() + "/" +
+                                eng::Settings::kBackupName); // this file alone
         writeRaw(settings().filePath(),
                  std::string(R"({"format":1,"values":{"Completlevel":)") + c.entry +
                      R"(,"FutureKey":{"string":"x"},"IsLocalAppLanguage":{"bool":true}}})");
@@ -420,4 +422,79 @@ TEST_F(EngineTest, TwoProcessesSharingTheFolderLeaveOneWholeFileOfTheLastWriter)
     const int last = settings().getInt("key0");
     EXPECT_TRUE(last == kFlushes - 1 || last == 100000 + kFlushes - 1) << last;
     EXPECT_GT(readsOfAWholeFile, 0);
+}
+
+// Each write syncs and renames two files; news the store already holds must not cost any.
+TEST_F(EngineTest, AFlushWithNothingChangedWritesNothing) {
+    static int renames = 0;
+    const eng::FileSystemCalls saved = eng::fileSystemCalls();
+    eng::fileSystemCalls().rename = [](const char* from, const char* to) {
+        ++renames;
+        return ::rename(from, to);
+    };
+    const struct {
+        const char* what;
+        void (*change)();
+        int renames; // the file and its backup: 2 for a write
+    } cases[] = {
+        {"a new value", [] { settings().setInt("Completlevel", 3); }, 2},
+        {"nothing", [] {}, 0},
+        {"the same value again", [] { settings().setInt("Completlevel", 3); }, 0},
+        {"a restart", [] { reopen(); }, 0},
+        {"the same value after a restart", [] { settings().setInt("Completlevel", 3); }, 0},
+        {"another value", [] { settings().setFloat("Scale_Ratio", 0.5f); }, 2},
+    };
+    for (const auto& c : cases) {
+        renames = 0;
+        c.change();
+        EXPECT_TRUE(settings().flush()) << c.what;
+        EXPECT_EQ(renames, c.renames) << c.what;
+    }
+    eng::fileSystemCalls() = saved;
+    reopen();
+    EXPECT_EQ(settings().getInt("Completlevel"), 3);
+    EXPECT_EQ(settings().getFloat("Scale_Ratio"), 0.5f);
+}
+
+// The backup is the last good copy: whatever the file cannot give is taken from it, and a write
+// never leaves out of the new backup an entry the old one held.
+TEST_F(EngineTest, WhatTheFileCannotGiveIsTakenFromTheBackupAndNeverLeftOutOfIt) {
+    const std::string folder = harness().writableDir() + "/";
+    const struct {
+        const char* what;
+        std::string file; // beside a backup holding level 3 and the language pick
+    } cases[] = {
+        {"a damaged level",
+         R"({"format":1,"values":{"Completlevel":{"int":"3"},"Scale_Ratio":{"float":0.5}}})"},
+        {"no level", R"({"format":1,"values":{"Scale_Ratio":{"float":0.5}}})"},
+        {"no values at all", R"({"format":1,"values":{}})"},
+        {"a file that is not one", "{\"values\": {\"Complet"},
+        {"no file", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(settings().filePath());
+        settings().setInt("Completlevel", 3);
+        settings().setBool("IsLocalAppLanguage", true);
+        ASSERT_TRUE(settings().flush());
+        reopen();
+        std::filesystem::remove(settings().filePath());
+        if (!c.file.empty()) writeRaw(settings().filePath(), c.file);
+        std::filesystem::remove(folder + eng::Settings::kDamagedCopyName);
+
+        reopen();
+        EXPECT_EQ(settings().getInt("Completlevel"), 3);
+        EXPECT_TRUE(settings().getBool("IsLocalAppLanguage"));
+        // The next save: a value of the file's own, then another change.
+        ASSERT_TRUE(settings().flush());
+        settings().setBool("Ad_Gravity_Bottom", true);
+        ASSERT_TRUE(settings().flush());
+        // The backup alone, as the next process would read it if the file were lost.
+        std::filesystem::rename(folder + eng::Settings::kBackupName, settings().filePath());
+        reopen();
+        EXPECT_EQ(settings().getInt("Completlevel"), 3) << "the backup lost the level";
+        EXPECT_TRUE(settings().getBool("IsLocalAppLanguage"));
+        EXPECT_TRUE(settings().getBool("Ad_Gravity_Bottom"));
+        reopen();
+    }
 }

@@ -21,6 +21,11 @@ eng::Vec2 centreOf(eng::Node* node) {
     return node->getParent()->convertToWorldSpace({box.midX(), box.midY()});
 }
 
+bool phase4ShowsOpen(const levelScreen* level) {
+    const eng::Sprite* label = level ? level->levelLabels[3] : nullptr;
+    return label && label->getOpacity() == 255;
+}
+
 } // namespace
 
 TEST_F(GameTest, DamagedSettingsFileStartsLikeAFreshInstallAndIsRewritten) {
@@ -39,6 +44,26 @@ TEST_F(GameTest, DamagedSettingsFileStartsLikeAFreshInstallAndIsRewritten) {
     Settings::reset(); // as the next process would read it
     EXPECT_FLOAT_EQ(Settings::instance().getFloat(kScaleRatioKey), 1.0f);
     EXPECT_TRUE(Settings::instance().getBool(kAdGravityBottomKey));
+}
+
+// The player's level damaged in the file, whole in its backup: the level screen opens what the
+// player reached, and the game's next save keeps the level in the new backup as well.
+TEST_F(GameTest, ADamagedLevelIsTakenFromTheBackupAndTheNextSaveKeepsIt) {
+    Settings::instance().setInt(kCompletlevelKey, 3);
+    ASSERT_TRUE(Settings::instance().flush());
+    const std::string file = game().writableDir() + "/" + Settings::kFileName;
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << R"({"format":1,"values":{"Completlevel":{"int":"3"},"Scale_Ratio":{"float":1.0}}})";
+    Settings::reset();
+    game().skipSplash(); // the launch saves its settings
+    EXPECT_TRUE(phase4ShowsOpen(game().startOn<levelScreen>()));
+
+    // Whatever happens to the file from here, the backup still holds the level.
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "{";
+    game().relaunch();
+    game().skipSplash();
+    EXPECT_TRUE(phase4ShowsOpen(game().startOn<levelScreen>())) << "the backup lost the level";
+    EXPECT_EQ(Settings::instance().getInt(kCompletlevelKey), 3);
 }
 
 TEST_F(GameTest, UnwritableDirectoryLetsTheGameRunAndShareReportsThePictureWasNotSaved) {

@@ -4,9 +4,10 @@
 //
 // Nothing is read or written before the host has given the writable directory: values set before
 // that wait in memory and are laid over the stored ones once the file is read. Each stored entry
-// is read on its own: a damaged entry is dropped with a log line and the others are kept. A file
-// that cannot be read at all reads as the backup copy (or as defaults), and before such a file is
-// overwritten a copy of it is kept (`kDamagedCopyName`).
+// is read on its own: a damaged entry is dropped with a log line and the others are kept. What the
+// file lacks or could not give (one damaged entry, or the whole file) is taken from the backup
+// copy where it holds it, so no write ever leaves out an entry the backup held; and before a
+// damaged file is overwritten a copy of it is kept (`kDamagedCopyName`).
 #pragma once
 
 #include <functional>
@@ -38,11 +39,13 @@ public:
     void setInt(const std::string& key, int value);
     void setFloat(const std::string& key, float value);
     bool hasKey(const std::string& key);
-    // Writes every value to disk; false (with a log line) if the file could not be written. The
-    // file on disk then stays as it was and the next flush writes everything again.
+    // Writes every value to disk when one changed since the last write (or the file on disk lacks
+    // one); with nothing to write it writes nothing. False (with a log line) if the file could not
+    // be written: the file on disk then stays as it was and the next flush writes everything again.
     bool flush();
 
-    // True while a value set since the last successful flush is not on disk.
+    // True while a value (set since the last successful flush, or read from the backup) is not in
+    // the file on disk.
     bool hasUnsavedChanges() const { return unsaved_; }
     // How many flushes failed to write the file since the store was created.
     int failedFlushes() const { return failedFlushes_; }
