@@ -10,8 +10,13 @@ public class PawvellaActivity extends HostActivity {
     public static PawvellaActivity mainScreenFalse() { return record("mainScreenFalse"); }
     public static PawvellaActivity getInstance() { return record("getInstance"); }
 
+    /** What a host does from within call_multilang, if anything (a test of a host that calls back in). */
+    public static volatile Runnable duringCallMultilang;
+
     public static void call_multilang(String languageId) {
         CallLog.record("PawvellaActivity", "call_multilang", languageId);
+        Runnable reentry = duringCallMultilang;
+        if (reentry != null) reentry.run();
     }
 
     private static PawvellaActivity record(String method) {

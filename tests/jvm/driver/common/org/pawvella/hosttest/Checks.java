@@ -4,6 +4,7 @@ import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.attribute.FileTime;
 import java.util.ArrayList;
 import java.util.Comparator;
 import java.util.List;
@@ -48,6 +49,18 @@ final class Checks {
         }
         Matcher m = Pattern.compile("\"" + Pattern.quote(key) + "\"\\s*:\\s*\\{\\s*\"(?:bool|int|float)\"\\s*:\\s*([^,}\\s]+)").matcher(text);
         return m.find() ? m.group(1) : null;
+    }
+
+    /** One write of a file: every write makes a new file (written aside, then renamed over the old). */
+    record FileVersion(Object inode, FileTime modified) {}
+
+    static FileVersion settingsFileVersion(Path writableDir) {
+        Path file = writableDir.resolve("settings.json");
+        try {
+            return new FileVersion(Files.getAttribute(file, "unix:ino"), Files.getLastModifiedTime(file));
+        } catch (IOException e) {
+            return null;
+        }
     }
 
     static float floatSetting(Path writableDir, String key) {

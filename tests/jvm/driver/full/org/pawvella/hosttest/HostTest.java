@@ -14,6 +14,7 @@ import org.pawvella.app.GameAudio;
 import org.pawvella.app.GameBridge;
 import org.pawvella.app.GameRenderer;
 import org.pawvella.app.HostLog;
+import org.pawvella.app.PawvellaActivity;
 
 /**
  * A host with all four classes drives the game library as the mobile application would: load,
@@ -105,6 +106,13 @@ public final class HostTest {
             expectEquals(List.of(), CallLog.texts(), "calls after a re-created surface");
             check(HostLog.hasFragment("event_come_to_foreground"), "no event_come_to_foreground");
 
+            // A host that asks for a frame or a native init from within a call of the game's (the
+            // title calls call_multilang as it is built, in a frame) is refused; the game goes on.
+            PawvellaActivity.duringCallMultilang = () -> {
+                GameRenderer.nativeRender(1.0 / 60.0);
+                GameRenderer.nativeInit(768, 1024);
+            };
+
             // The splash hands over to the title once its second (not counting the pause) is up: the
             // title tells the host it is showing.
             frames(5);
@@ -112,8 +120,37 @@ public final class HostTest {
             frames(25);
             check(CallLog.texts().contains("PawvellaActivity.mainScreenTrue()"), "the splash did not hand over");
             check(CallLog.texts().contains("Analytics.sendScreen(Pawvella_mainScreen_nail)"), "no sendScreen for the title");
+            PawvellaActivity.duringCallMultilang = null;
+            check(HostLog.hasFragment("nativeRender called from within another call into the game"),
+                  "no log line for a frame asked for from within call_multilang");
+            check(HostLog.hasFragment("nativeInit called from within another call into the game"),
+                  "no log line for a native init asked for from within call_multilang");
             check(GameAudio.calls().contains(new GameAudio.Call("playBackgroundMusic", "MAIN SCREEN.mp3", true, 0, 0)),
                   "the host was not asked for the title music: " + GameAudio.calls());
+
+            // The same news again and again, from the rendering thread and from another: the first
+            // is stored, the rest write nothing.
+            GameBridge.isAdColonyAdAvailable();
+            GameBridge.ScaleMyView("50");
+            frames(31); // the squeeze is over
+            final Checks.FileVersion stored = Checks.settingsFileVersion(writable);
+            Thread news = new Thread(() -> {
+                for (int i = 0; i < 100; ++i) {
+                    GameBridge.isAdColonyAdAvailable();
+                    GameBridge.ScaleMyView("50");
+                }
+            }, "host-news");
+            news.start();
+            for (int i = 0; i < 100; ++i) {
+                GameBridge.isAdColonyAdAvailable();
+                GameBridge.ScaleMyView("50");
+                if (i % 10 == 0) frames(1);
+            }
+            news.join();
+            frames(31);
+            expectEquals(stored, Checks.settingsFileVersion(writable), "the settings file after the same news again");
+            expectEquals("true", setting(writable, "isAdColonyAdAvailable"), "isAdColonyAdAvailable after the news");
+            expectEquals(0.51f, floatSetting(writable, "Scale_Ratio"), "Scale_Ratio after host value 50");
 
             for (CallLog.Call call : CallLog.calls())
                 check(call.thread == renderThread, call.text + " arrived on thread " + call.thread.getName());

@@ -19,9 +19,10 @@ import org.pawvella.app.HostLog;
 
 /**
  * A host that breaks the rules, against a returning player's data folder: a callback before the
- * folders are given, folders that are null, frames and folders from two threads at once, and a
- * thread flooding the input queue. Nothing is lost and nothing breaks. Arguments: library path,
- * resource folder. Run from an empty working folder.
+ * folders are given, folders that are null, frames and folders from two threads at once, a thread
+ * flooding the input queue with moves, then with taps, and touches while new surfaces come. Nothing
+ * is lost and nothing breaks. Arguments: library path, resource folder. Run from an empty working
+ * folder.
  */
 public final class HostileHostTest {
     private HostileHostTest() {}
@@ -32,6 +33,17 @@ public final class HostileHostTest {
         } catch (java.io.IOException e) {
             return true;
         }
+    }
+
+    /** What the process holds in memory now (VmRSS), in kB; 0 if it cannot be read. */
+    private static long residentKilobytes() {
+        try {
+            for (String line : Files.readAllLines(Path.of("/proc/self/status")))
+                if (line.startsWith("VmRSS:")) return Long.parseLong(line.replaceAll("[^0-9]", ""));
+        } catch (java.io.IOException e) {
+            // the figure stays 0 and the check passes: nothing to measure with
+        }
+        return 0;
     }
 
     public static void main(String[] args) throws Exception {
@@ -88,6 +100,46 @@ public final class HostileHostTest {
             frames(2);
             check(HostLog.hasFragment("nativeRender from a thread that is not the rendering thread"),
                   "no log line for frames from a second thread");
+
+            // A touch thread floods taps and cancels while no frame runs (the rendering thread is
+            // stalled): the input queue stays bounded.
+            final long residentBefore = residentKilobytes();
+            Thread taps = new Thread(() -> {
+                int[] id = {0};
+                float[] at = {10};
+                for (int i = 0; i < 1_000_000; ++i) {
+                    GameRenderer.nativeTouchesBegin(i, 10, 10);
+                    id[0] = i;
+                    if (i % 2 == 0)
+                        GameRenderer.nativeTouchesEnd(i, 10, 10);
+                    else
+                        GameRenderer.nativeTouchesCancel(id, at, at);
+                }
+            }, "tap-flood");
+            taps.start();
+            taps.join();
+            final long grownKilobytes = residentKilobytes() - residentBefore;
+            System.out.println("HostileHostTest: a million taps while no frame ran took " + grownKilobytes + " kB");
+            frames(2);
+            check(grownKilobytes < 32 * 1024, "the queue of a million taps took " + grownKilobytes + " kB");
+            check(HostLog.hasFragment("touches (begun and ended)"), "no log line for the taps dropped");
+
+            // Touches from a touch thread while the rendering thread gives surfaces of two sizes.
+            Thread touches = new Thread(() -> {
+                for (int i = 0; i < 2000; ++i) {
+                    GameRenderer.nativeTouchesBegin(3, 100, 100);
+                    GameRenderer.nativeTouchesMove(new int[] {3}, new float[] {110}, new float[] {120});
+                    GameRenderer.nativeTouchesEnd(3, 110, 120);
+                }
+            }, "touches-during-init");
+            touches.start();
+            for (int i = 0; touches.isAlive() || i < 20; ++i) {
+                GameRenderer.nativeInit(i % 2 == 0 ? 384 : 768, i % 2 == 0 ? 512 : 1024);
+                frames(1);
+            }
+            touches.join();
+            GameRenderer.nativeInit(768, 1024);
+            frames(2);
             expectEquals("3", setting(writable, "Completlevel"), "the player's progress at the end");
         } finally {
             Checks.removeDirectory(writable);
