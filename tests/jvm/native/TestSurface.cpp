@@ -31,6 +31,24 @@ extern "C" JNIEXPORT void JNICALL Java_org_pawvella_hosttest_TestSurface_destroy
     gSurface.reset();
 }
 
+// How many textures, shader programs, buffers and framebuffers live in the current context: each
+// name up to a bound is asked about (names are small numbers handed out in turn).
+extern "C" JNIEXPORT jintArray JNICALL Java_org_pawvella_hosttest_TestSurface_countObjects(JNIEnv* env,
+                                                                                           jclass) {
+    if (!gSurface) return nullptr;
+    constexpr GLuint kMostNames = 1 << 16;
+    jint counts[4] = {};
+    for (GLuint name = 1; name <= kMostNames; ++name) {
+        counts[0] += glIsTexture(name) ? 1 : 0;
+        counts[1] += glIsProgram(name) ? 1 : 0;
+        counts[2] += glIsBuffer(name) ? 1 : 0;
+        counts[3] += glIsFramebuffer(name) ? 1 : 0;
+    }
+    jintArray result = env->NewIntArray(4);
+    if (result) env->SetIntArrayRegion(result, 0, 4, counts);
+    return result;
+}
+
 // What the surface shows, as 0xAARRGGBB ints, top row first (as a picture file has it); null
 // without a surface.
 extern "C" JNIEXPORT jintArray JNICALL Java_org_pawvella_hosttest_TestSurface_readPixels(JNIEnv* env,

@@ -16,5 +16,8 @@ final class TestSurface {
     /** What the surface shows, 0xAARRGGBB, top row first; null without a surface. */
     static native int[] readPixels();
 
+    /** Textures, shader programs, buffers and framebuffers alive in the context; null without one. */
+    static native int[] countObjects();
+
     static native void destroy();
 }

@@ -8,6 +8,7 @@ import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.HashMap;
 import java.util.HashSet;
 import java.util.List;
@@ -151,6 +152,7 @@ public final class WholeGameTest {
             }
             check(compared.containsAll(List.of("splash", "title", "level-screen", "phase1", "phase1-complete", "phase4", "title-again")),
                   "milestones compared: " + compared);
+            sameContextAgain(failedFrames);
             // The play ends on the title screen: share it from the settings panel.
             sharePicture(resources, writable, failedFrames);
             smallerSurface(failedFrames);
@@ -205,6 +207,28 @@ public final class WholeGameTest {
                          failedFrames.resolve("shared.png"));
         Pictures.compare("the frame after the share", afterShare, before, WIDTH, HEIGHT, belowPanel, false,
                          failedFrames.resolve("after-share.png"));
+    }
+
+    /**
+     * A host that calls nativeInit again on the context the game already draws in (from
+     * onSurfaceChanged as well as onSurfaceCreated, on every rotation): nothing is made anew, no GL
+     * object is left behind, and the title is drawn as before.
+     */
+    static void sameContextAgain(Path failedFrames) throws IOException {
+        GameRenderer.nativeRender(1.0 / 60.0);
+        final int[] objects = TestSurface.countObjects();
+        for (int i = 0; i < 40; ++i) {
+            GameRenderer.nativeInit(i % 4 == 3 ? HEIGHT : WIDTH, i % 4 == 3 ? WIDTH : HEIGHT);
+            GameRenderer.nativeRender(1.0 / 60.0);
+        }
+        GameRenderer.nativeInit(WIDTH, HEIGHT);
+        GameRenderer.nativeRender(1.0 / 60.0);
+        final int[] before = TestSurface.readPixels();
+        GameRenderer.nativeRender(1.0 / 60.0);
+        expectEquals(Arrays.toString(objects), Arrays.toString(TestSurface.countObjects()),
+                     "textures, programs, buffers and framebuffers after 41 native inits on the same context");
+        Pictures.compare("the title after native inits on the same context", TestSurface.readPixels(), before, WIDTH,
+                         HEIGHT, 0, false, failedFrames.resolve("same-context.png"));
     }
 
     /**
