@@ -73,9 +73,6 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-#if defined(__SANITIZE_ADDRESS__)
-        GTEST_SKIP() << "Mesa's drivers keep allocations the leak checker reports as lost";
-#endif
         std::string why;
         context_ = EglContext::create(kWidth, kHeight, &why);
         if (!context_) {

@@ -614,14 +614,14 @@ TEST_F(EngineTest, LeavingHiddenPixelsOutNeverChangesWhatIsShown) {
 // without them it is skipped, unless PAWVELLA_REQUIRE_OPENGL is set (CTest runs it that way under
 // Xvfb, Mesa's llvmpipe, when xvfb-run is there).
 TEST_F(EngineTest, LeavingHiddenPixelsOutNeverChangesWhatIsShownOnOpenGl) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "Mesa's drivers keep allocations the leak checker reports as lost";
-#endif
     const bool required = std::getenv("PAWVELLA_REQUIRE_OPENGL") != nullptr;
     auto unavailable = [&](const std::string& why) {
         if (required) ADD_FAILURE() << why;
         return why;
     };
+    // Without a display SDL still loads its drivers looking for one, and they leave allocations
+    // behind that the leak checker counts.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << unavailable("no display");
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         GTEST_SKIP() << unavailable(std::string("no display: ") + SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");

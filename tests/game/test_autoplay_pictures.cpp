@@ -52,9 +52,6 @@ private:
 } // namespace
 
 TEST_F(GameTest, EveryAutoplayMilestoneLooksTheSameOnBothRenderers) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "Mesa's drivers keep allocations the leak checker reports as lost";
-#endif
     if (!std::filesystem::is_directory(testing_support::resourceDir())) GTEST_SKIP() << "no asset pack";
     // A phone's shape, small enough to keep the play quick.
     const int w = 360, h = 640;

@@ -92,8 +92,9 @@ bool EglContext::recreate(std::string* why) {
 }
 
 EglContext::~EglContext() {
+    // The display stays for the rest of the process: terminating it unloads Mesa's driver, and
+    // what the driver still held would then look lost to the leak checker.
     destroy();
-    eglTerminate(display_);
 }
 
 } // namespace testing_support

@@ -121,7 +121,10 @@ public final class HostileHostTest {
             final long grownKilobytes = residentKilobytes() - residentBefore;
             System.out.println("HostileHostTest: a million taps while no frame ran took " + grownKilobytes + " kB");
             frames(2);
-            check(grownKilobytes < 32 * 1024, "the queue of a million taps took " + grownKilobytes + " kB");
+            // The address sanitizer keeps freed memory aside for a while, so the figure counts only
+            // without it.
+            if (System.getenv("ASAN_OPTIONS") == null)
+                check(grownKilobytes < 32 * 1024, "the queue of a million taps took " + grownKilobytes + " kB");
             check(HostLog.hasFragment("touches (begun and ended)"), "no log line for the taps dropped");
 
             // Touches from a touch thread while the rendering thread gives surfaces of two sizes.
