@@ -244,10 +244,10 @@ bool Settings::flush() {
              "no writable folder yet: settings wait in memory until the host gives one");
         return false;
     }
-    if (!unsaved_) return true; // the file on disk already holds every value
-    if (!writeFile()) {
+    // With nothing changed the file on disk already holds every value. The listener still hears
+    // of the flush: a host keeping the folder elsewhere saves whatever it has not saved yet.
+    if (unsaved_ && !writeFile()) {
         ++failedFlushes_;
-        unsaved_ = true;
         return false;
     }
     unsaved_ = false;

@@ -52,8 +52,9 @@ public:
 
     std::string filePath() const;
 
-    // Called after every successful flush: a host whose files live in memory (a browser keeps
-    // them in its own storage) saves them for good here. Outlives reset().
+    // Called after every successful flush, one that had nothing to write as well: a host whose
+    // files live in memory (a browser keeps them in its own storage) saves them for good here.
+    // Outlives reset().
     static void setFlushListener(std::function<void()> listener);
 
 private:
