@@ -69,6 +69,8 @@
     if (started && Module._pawvella_surface_changed) Module._pawvella_surface_changed();
   }
   var started = false; // the game's main loop runs
+  // The code has arrived and compiled: from now on the rest of the packs may take the link.
+  var codeHere = false;
   fit();
   window.addEventListener('resize', fit);
   window.addEventListener('orientationchange', fit);
@@ -224,7 +226,7 @@
   function pump() {
     if (fetching) return;
     var next = urgent.filter(function (p) { return p.state === 'waiting'; })[0];
-    if (!next && (started || wholeFirst))
+    if (!next && (codeHere || wholeFirst))
       next = fetchOrder().filter(function (p) { return p.state === 'waiting'; })[0];
     if (!next) return;
     fetching = next;
@@ -280,6 +282,8 @@
     preRun: [function () {
       Module.FS.mkdirTree(resourceDir);
       fileSystemReady = true;
+      codeHere = true;
+      pump();
       packs.forEach(function (p) { if (p.state === 'fetched') unpack(p); });
       // The game starts once its first screen's files are there (every file, for "?whole").
       var before = wholeFirst ? packs : [start];
