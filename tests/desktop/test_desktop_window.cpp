@@ -169,19 +169,24 @@ protected:
 #endif
         pid_ = spawn(arguments, environment, log_);
         ASSERT_GT(pid_, 0);
-        std::string found =
-            xdotool("search --sync --onlyvisible --pid " + std::to_string(pid_) + " --name Pawvella");
-        // xdotool may print a warning about a window it looked at on the way (a busy X server
-        // answers late): the id is the line made of digits alone.
+        // xdotool may print a warning about a window it looked at on the way, or give up early
+        // on a busy X server: the id is the line made of digits alone, asked for again until the
+        // window shows or the game is given up on.
         window_.clear();
-        std::istringstream lines(found);
-        for (std::string line; std::getline(lines, line);) {
-            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
-                window_ = line;
-                break;
+        std::string found;
+        const auto until = std::chrono::steady_clock::now() + 30s;
+        while (window_.empty() && std::chrono::steady_clock::now() < until) {
+            found = xdotool("search --sync --onlyvisible --pid " + std::to_string(pid_) + " --name Pawvella");
+            std::istringstream lines(found);
+            for (std::string line; std::getline(lines, line);) {
+                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
+                    window_ = line;
+                    break;
+                }
             }
+            if (window_.empty()) std::this_thread::sleep_for(100ms);
         }
-        ASSERT_FALSE(window_.empty()) << output();
+        ASSERT_FALSE(window_.empty()) << "xdotool: " << found << "\n" << output();
         if (verbose) {
             ASSERT_TRUE(waitForTitle(1)) << "the title shows\n" << output();
         }
