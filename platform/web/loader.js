@@ -299,6 +299,10 @@
       messages = PawvellaPageMessages.forLanguageId(id);
       speak();
     },
+    // For the page's other notices (the storage's): the words in the game's language now, and
+    // the one notice place, which says `key` of page_messages.js.
+    pawvellaWords: function () { return messages; },
+    pawvellaShowNotice: function (key) { if (messages[key]) showNotice(key, false); },
     pawvellaPacks: packs,
     pawvellaVersion: site.version,
     onPawvellaMoment: function (name) {
