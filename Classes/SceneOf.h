@@ -10,6 +10,7 @@
 
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <string>
 #include <typeinfo>
 

@@ -187,7 +187,7 @@ std::string encodePngRgb(const PixelRows& pixels, int strips, std::string* error
         band.last = k == count - 1;
     }
     // Bands go to threads as they come free, this one included, so a thread that drew plain sky
-    // takes on another band while one with the kitten in it is still busy. Should no thread start,
+    // takes on another band while one full of detail is still busy. Should no thread start,
     // this one does every band.
     std::atomic<int> nextBand{0};
     auto compressBands = [&] {
