@@ -22,6 +22,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { startServer } from '../../platform/web/serve.mjs';
 import { Browser } from './chromium.mjs';
+import { readPlayScript } from './play_script.mjs';
 import { comparePictures, crop, decodePng, shrink } from './pictures.mjs';
 
 const WIDTH = 768, HEIGHT = 1024;
@@ -66,18 +67,6 @@ function parseArguments(argv) {
 }
 
 // ---- The desktop's play: its script and its pictures
-
-function readPlayScript(file) {
-  const events = [];
-  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
-    const words = line.trim().split(/\s+/);
-    if (words[0] === 'touch')
-      events.push({ kind: 'touch', frame: +words[1], phase: words[2], finger: +words[3], x: +words[4], y: +words[5] });
-    else if (words[0] === 'milestone')
-      events.push({ kind: 'milestone', frame: +words[1], name: words[2], picture: words[3] });
-  }
-  return events;
-}
 
 // What the desktop's play depends on: the game's executable, its resources and how it is run. The
 // headless autoplay is the same frame for frame for the same of all three, so a play made from

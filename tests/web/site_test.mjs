@@ -27,6 +27,7 @@ import path from 'node:path';
 import { startServer } from '../../platform/web/serve.mjs';
 import { makeSite } from '../../platform/web/make-site.mjs';
 import { Browser } from './chromium.mjs';
+import { readPlayScript } from './play_script.mjs';
 import { comparePictures, crop, decodePng, shrink } from './pictures.mjs';
 
 const WIDTH = 768, HEIGHT = 1024;
@@ -159,18 +160,6 @@ async function installable({ webBuild }) {
     await browser.close();
     await stop();
   }
-}
-
-function readPlayScript(file) {
-  const events = [];
-  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
-    const words = line.trim().split(/\s+/);
-    if (words[0] === 'touch')
-      events.push({ kind: 'touch', frame: +words[1], phase: words[2], finger: +words[3], x: +words[4], y: +words[5] });
-    else if (words[0] === 'milestone')
-      events.push({ kind: 'milestone', frame: +words[1], name: words[2], picture: words[3] });
-  }
-  return events;
 }
 
 async function offline({ webBuild, desktopPlay, work }) {
