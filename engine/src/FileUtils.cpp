@@ -133,14 +133,8 @@ std::string resourcePath(const std::string& root, const std::string& filename) {
     return filename.front() == '/' ? filename : root + filename;
 }
 
-std::optional<std::string> readResourceFile(const std::string& path, size_t mostBytes, std::string* problem) {
-    FileRead read =
-        path.empty() ? FileRead{FileReadStatus::Missing, {}, "missing"} : readOutsideFile(path, mostBytes);
-    if (!read.isRead()) {
-        if (problem) *problem = read.problem;
-        return std::nullopt;
-    }
-    return std::move(read.contents);
+FileRead readResourceFile(const std::string& path, size_t mostBytes) {
+    return path.empty() ? FileRead{FileReadStatus::Missing, {}, "missing"} : readOutsideFile(path, mostBytes);
 }
 
 } // namespace
@@ -156,15 +150,16 @@ FileRead readOutsideFileStart(const std::string& path, size_t count, size_t most
 
 std::optional<std::vector<unsigned char>> FileUtils::readResource(const std::string& filename,
                                                                   std::string* problem) const {
-    std::optional<std::string> bytes =
-        readResourceFile(resourcePath(resourceRoot_, filename), kMostResourceBytes, problem);
-    if (!bytes) return std::nullopt;
-    return std::vector<unsigned char>(bytes->begin(), bytes->end());
+    FileRead read = readResourceFile(resourcePath(resourceRoot_, filename), kMostResourceBytes);
+    if (!read.isRead()) {
+        if (problem) *problem = read.problem;
+        return std::nullopt;
+    }
+    return std::vector<unsigned char>(read.contents.begin(), read.contents.end());
 }
 
-std::optional<std::string> FileUtils::readResourceText(const std::string& filename,
-                                                       std::string* problem) const {
-    return readResourceFile(resourcePath(resourceRoot_, filename), kMostTextResourceBytes, problem);
+FileRead FileUtils::readResourceText(const std::string& filename) const {
+    return readResourceFile(resourcePath(resourceRoot_, filename), kMostTextResourceBytes);
 }
 
 void FileUtils::setWritablePath(std::string directory) {

@@ -207,56 +207,68 @@ TEST_F(ParticleTest, UnusableFilesGiveAnEmptySystemAndOneLogLine) {
     struct Case {
         const char* what;
         const char* contents; // null: no file at all
-        const char* logged;
+        const char* key;      // of the log line
+        const char* named;    // what the line must name besides the file, for the one who mends it
     };
     const Case cases[] = {
-        {"missing file", nullptr, "missing"},
-        {"not XML", "<plist><dict><key>life</key>", "XML"},
+        {"missing file", nullptr, "particles.file-missing", nullptr},
+        {"not XML", "<plist><dict><key>life</key>", "particles.not-xml", nullptr},
         {"closing tags that do not match", "<plist><dict><key>life</key><real>2</real></plist></dict>",
-         "XML"},
-        {"no dict", "<plist version=\"1.0\"><array/></plist>", "<dict>"},
-        {"key without a value", "<plist><dict><key>life</key></dict></plist>", "no value"},
-        {"number that is not one", "<plist><dict><key>life</key><real>soon</real></dict></plist>", "life"},
-        {"string for a number", "<plist><dict><key>speed</key><string>fast</string></dict></plist>", "speed"},
+         "particles.not-xml", nullptr},
+        {"no dict", "<plist version=\"1.0\"><array/></plist>", "particles.no-dict", nullptr},
+        {"value where a key should be", "<plist><dict><real>2</real></dict></plist>", "particles.not-a-key",
+         "<real>"},
+        {"key without a value", "<plist><dict><key>life</key></dict></plist>", "particles.no-value",
+         "\"life\""},
+        {"number that is not one", "<plist><dict><key>life</key><real>soon</real></dict></plist>",
+         "particles.not-a-number", "\"life\""},
+        {"value of an unknown type", "<plist><dict><key>life</key><date>soon</date></dict></plist>",
+         "particles.unknown-type", "\"life\""},
+        {"string for a number", "<plist><dict><key>speed</key><string>fast</string></dict></plist>",
+         "particles.wrong-type", "\"speed\""},
         {"colour with three parts",
          "<plist><dict><key>start_color</key><array><real>1</real><real>1</real><real>1</real></array></"
          "dict></plist>",
-         "start_color"},
+         "particles.not-four-numbers", "\"start_color\""},
         {"unknown emitter", "<plist><dict><key>emitter</key><string>fountain</string></dict></plist>",
-         "fountain"},
-        {"no life", "<plist><dict><key>life</key><real>0</real></dict></plist>", "life"},
+         "particles.unknown-emitter", "\"fountain\""},
+        {"no life", "<plist><dict><key>life</key><real>0</real></dict></plist>", "particles.no-life",
+         "\"life\""},
+        {"negative rate", "<plist><dict><key>emission_rate</key><real>-1</real></dict></plist>",
+         "particles.negative-rate", "\"emission_rate\""},
         {"negative count", "<plist><dict><key>max_particles</key><integer>-5</integer></dict></plist>",
-         "max_particles"},
+         "particles.count-out-of-range", "\"max_particles\""},
         {"count beyond any effect",
-         "<plist><dict><key>max_particles</key><integer>1000000</integer></dict></plist>", "max_particles"},
+         "<plist><dict><key>max_particles</key><integer>1000000</integer></dict></plist>",
+         "particles.count-out-of-range", "\"max_particles\""},
         {"number too large for a float", "<plist><dict><key>speed</key><real>1e300</real></dict></plist>",
-         "speed"},
+         "particles.not-a-number", "\"speed\""},
         {"picture by an absolute path",
          "<plist><dict><key>texture</key><string>/tmp/spark.png</string></dict></plist>",
-         "outside the resource folder"},
+         "particles.texture-outside-resources", "/tmp/spark.png"},
         {"picture above the resource folder",
          "<plist><dict><key>texture</key><string>../spark.png</string></dict></plist>",
-         "outside the resource folder"},
+         "particles.texture-outside-resources", "../spark.png"},
         // Sizes and speeds no screen can show: drawn, they would cost seconds a frame or more.
         {"size and speed of 3e38",
          "<plist><dict><key>start_size</key><real>3e38</real><key>speed</key><real>3e38</real></dict></"
          "plist>",
-         "\"start_size\" is beyond what a screen shows"},
+         "particles.beyond-any-screen", "\"start_size\""},
         {"size of a million", "<plist><dict><key>start_size</key><real>1e6</real></dict></plist>",
-         "\"start_size\" is beyond"},
+         "particles.beyond-any-screen", "\"start_size\""},
         {"end size of minus a million", "<plist><dict><key>end_size</key><real>-1e6</real></dict></plist>",
-         "\"end_size\" is beyond"},
+         "particles.beyond-any-screen", "\"end_size\""},
         {"speed of a billion", "<plist><dict><key>speed_var</key><real>1e9</real></dict></plist>",
-         "\"speed_var\" is beyond"},
+         "particles.beyond-any-screen", "\"speed_var\""},
         {"gravity of 1e20", "<plist><dict><key>gravity_y</key><real>-1e20</real></dict></plist>",
-         "\"gravity_y\" is beyond"},
+         "particles.beyond-any-screen", "\"gravity_y\""},
         {"radius of 1e30",
          "<plist><dict><key>emitter</key><string>radial</string><key>end_radius</key><real>1e30</real></dict>"
          "</plist>",
-         "\"end_radius\" is beyond"},
+         "particles.beyond-any-screen", "\"end_radius\""},
     };
-    auto expectEmptyWithOneLogLine = [&](const std::string& name, const std::string& what,
-                                         const char* logged) {
+    auto expectEmptyWithOneLogLine = [&](const std::string& name, const std::string& what, const char* key,
+                                         const char* named) {
         size_t before = harness().logLines().size();
         eng::ParticleSystem* system = eng::ParticleSystem::create(name);
         ASSERT_NE(system, nullptr) << what;
@@ -269,23 +281,23 @@ TEST_F(ParticleTest, UnusableFilesGiveAnEmptySystemAndOneLogLine) {
         harness().frame();
         EXPECT_EQ(system->particleCount(), 0u) << what;
         ASSERT_EQ(harness().logLines().size(), before + 1) << what;
-        const std::string& line = harness().logLines().back().message;
-        EXPECT_NE(line.find(name), std::string::npos) << what << ": " << line;
-        EXPECT_NE(line.find(logged), std::string::npos) << what << ": " << line;
+        const eng::LogLine& line = harness().logLines().back();
+        EXPECT_EQ(line.key, key) << what << ": " << line.message;
+        EXPECT_NE(line.message.find(name), std::string::npos) << what << ": " << line.message;
+        if (named) {
+            EXPECT_NE(line.message.find(named), std::string::npos) << what << ": " << line.message;
+        }
     };
     for (const Case& c : cases) {
         const std::string name = std::string("bad-") + std::to_string(&c - cases) + ".plist";
         if (c.contents) write(name, c.contents);
-        expectEmptyWithOneLogLine(name, c.what, c.logged);
+        expectEmptyWithOneLogLine(name, c.what, c.key, c.named);
     }
     for (const testing_support::HostileFileCase& c : testing_support::kHostileFiles) {
         const std::string name =
             std::string("hostile-") + std::to_string(&c - testing_support::kHostileFiles) + ".plist";
         testing_support::makeHostileFile(harness().writableDir() + "/" + name, c.kind, kSteadyStream);
-        expectEmptyWithOneLogLine(name, c.what,
-                                  c.kind == testing_support::HostileFile::SparseTwoGigabytes
-                                      ? "larger than"
-                                      : "not a regular file");
+        expectEmptyWithOneLogLine(name, c.what, "particles.file-refused", nullptr);
     }
     // The largest values a screen can show still make particles.
     EXPECT_FALSE(
@@ -316,8 +328,7 @@ TEST_F(ParticleTest, HugeRatesAndStepsMakeAtMostMaxParticles) {
         EXPECT_FALSE(system->isEmpty()) << c.what;
         ASSERT_EQ(harness().logLines().size(), before + (c.capped ? 1 : 0)) << c.what;
         if (c.capped) {
-            EXPECT_NE(harness().logLines().back().message.find("\"emission_rate\""), std::string::npos)
-                << c.what;
+            EXPECT_EQ(harness().logLines().back().key, "particles.rate-capped") << c.what;
         }
         for (int i = 0; i < 3; ++i)
             system->update(c.step);

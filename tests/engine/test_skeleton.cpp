@@ -216,45 +216,54 @@ TEST_F(SkeletonTest, UnusableFilesGiveAnEmptyNodeAndOneLogLine) {
         const char* what;
         std::string skeleton; // empty: no skeleton file
         std::string atlas;    // empty: no atlas file
-        const char* logged;
+        const char* key;      // of the log line
+        const char* named;    // what the line must name besides the file, for the one who mends it
     };
     const std::vector<Case> cases = {
-        {"missing skeleton", "", atlas, "skeleton file is missing"},
-        {"not JSON", "{ \"bones\": [ ", atlas, "not JSON"},
-        {"not an object", "[1, 2]", atlas, "not an object"},
-        {"no bones", "{ \"bones\": [] }", atlas, "no bones"},
-        {"unknown parent", replaced(json, "\"parent\": \"body\"", "\"parent\": \"neck\""), atlas, "neck"},
+        {"missing skeleton", "", atlas, "skeleton.file-missing", nullptr},
+        {"not JSON", "{ \"bones\": [ ", atlas, "skeleton.not-json", nullptr},
+        {"not an object", "[1, 2]", atlas, "skeleton.wrong-type", nullptr},
+        {"no bones", "{ \"bones\": [] }", atlas, "skeleton.no-bones", nullptr},
+        {"unknown parent", replaced(json, "\"parent\": \"body\"", "\"parent\": \"neck\""), atlas,
+         "skeleton.unknown-bone", "\"neck\""},
         {"bone twice", replaced(json, "\"name\": \"head\", \"parent\"", "\"name\": \"body\", \"parent\""),
-         atlas, "twice"},
+         atlas, "skeleton.name-twice", "\"body\""},
         {"slot on unknown bone",
          replaced(json, "\"bone\": \"head\", \"attachment\": \"head\"",
                   "\"bone\": \"tail\", \"attachment\": \"head\""),
-         atlas, "tail"},
+         atlas, "skeleton.unknown-bone", "\"tail\""},
         {"region not in atlas", replaced(json, "\"region\": \"body\" }", "\"region\": \"belly\" }"), atlas,
-         "belly"},
+         "skeleton.unknown-region", "\"belly\""},
         {"slot shows unknown attachment",
-         replaced(json, "\"attachment\": \"body\"", "\"attachment\": \"torso\""), atlas, "torso"},
+         replaced(json, "\"attachment\": \"body\"", "\"attachment\": \"torso\""), atlas,
+         "skeleton.unknown-attachment", "\"torso\""},
         {"animation of unknown bone", replaced(json, "\"bones\": { \"head\"", "\"bones\": { \"ear\""), atlas,
-         "ear"},
-        {"key that is not a number", replaced(json, "\"angle\": 90", "\"angle\": \"lots\""), atlas, "angle"},
-        {"missing atlas", json, "", ".atlas\" is missing"},
-        {"region before page", json, "region body 0 0 32 32\npage parts.png\n", "before any page"},
-        {"bad atlas line", json, "page parts.png\nregion body 0 0 thirty 32\n", "line 2"},
+         "skeleton.unknown-bone", "\"ear\""},
+        {"key that is not a number", replaced(json, "\"angle\": 90", "\"angle\": \"lots\""), atlas,
+         "skeleton.wrong-type", "\"angle\""},
+        {"missing atlas", json, "", "skeleton.atlas-missing", nullptr},
+        {"region before page", json, "region body 0 0 32 32\npage parts.png\n",
+         "skeleton.atlas-region-before-page", "line 1"},
+        {"bad atlas line", json, "page parts.png\nregion body 0 0 thirty 32\n", "skeleton.atlas-bad-region",
+         "line 2"},
+        {"unknown atlas entry", json, "page parts.png\nregion body 0 0 32 32\nframe head 0 0 32 32\n",
+         "skeleton.atlas-unknown-entry", "line 3"},
         {"region outside its page", json, "page parts.png\nregion body 0 0 32 32\nregion head 40 0 32 32\n",
-         "outside"},
+         "skeleton.atlas-region-outside-page", "\"head\""},
         {"number too large for JSON", replaced(json, "\"width\": 100", "\"width\": 1e999"), atlas,
-         "not JSON"},
-        {"number too large for a float", replaced(json, "\"y\": 40", "\"y\": 1e300"), atlas, "finite"},
+         "skeleton.not-json", nullptr},
+        {"number too large for a float", replaced(json, "\"y\": 40", "\"y\": 1e300"), atlas,
+         "skeleton.not-finite", "\"y\""},
         {"region far past its page", json,
          "page parts.png\nregion body 0 0 32 32\nregion head 9223372036854775807 0 32 32\n",
-         "outside its page"},
+         "skeleton.atlas-region-outside-page", "\"head\""},
         {"page by an absolute path", json,
          "page " + harness().writableDir() + "/parts.png\nregion body 0 0 32 32\n",
-         "outside the resource folder"},
+         "skeleton.atlas-page-outside-resources", "/parts.png"},
         {"page through the folder above", json,
          "page ../" + std::filesystem::path(harness().writableDir()).filename().string() +
              "/parts.png\nregion body 0 0 32 32\n",
-         "outside the resource folder"},
+         "skeleton.atlas-page-outside-resources", "../"},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -274,14 +283,16 @@ TEST_F(SkeletonTest, UnusableFilesGiveAnEmptyNodeAndOneLogLine) {
         EXPECT_EQ(node->currentAnimation(0), "") << c.what;
         EXPECT_TRUE(node->animationNames().empty()) << c.what;
         ASSERT_EQ(harness().logLines().size(), before + 1) << c.what;
-        const std::string& line = harness().logLines().back().message;
-        EXPECT_NE(line.find(skeletonName), std::string::npos) << c.what << ": " << line;
-        EXPECT_NE(line.find(c.logged), std::string::npos) << c.what << ": " << line;
+        const eng::LogLine& line = harness().logLines().back();
+        EXPECT_EQ(line.key, c.key) << c.what << ": " << line.message;
+        EXPECT_NE(line.message.find(skeletonName), std::string::npos) << c.what << ": " << line.message;
+        if (c.named) {
+            EXPECT_NE(line.message.find(c.named), std::string::npos) << c.what << ": " << line.message;
+        }
     }
     // Neither file may block the game, fill its memory or be read at all when it is no regular
     // file of a sensible size.
     for (const testing_support::HostileFileCase& c : testing_support::kHostileFiles) {
-        const bool sparse = c.kind == testing_support::HostileFile::SparseTwoGigabytes;
         for (const bool atlasIsHostile : {false, true}) {
             const std::string stem = "hostile" + std::to_string(&c - testing_support::kHostileFiles) +
                                      (atlasIsHostile ? "-atlas" : "-skeleton");
@@ -295,9 +306,9 @@ TEST_F(SkeletonTest, UnusableFilesGiveAnEmptyNodeAndOneLogLine) {
             ASSERT_NE(node, nullptr) << c.what;
             EXPECT_TRUE(node->isEmpty()) << hostile << ": " << c.what;
             ASSERT_EQ(harness().logLines().size(), before + 1) << c.what;
-            const std::string& line = harness().logLines().back().message;
-            EXPECT_NE(line.find(sparse ? "larger than" : "not a regular file"), std::string::npos)
-                << hostile << ": " << line;
+            const eng::LogLine& line = harness().logLines().back();
+            EXPECT_EQ(line.key, atlasIsHostile ? "skeleton.atlas-refused" : "skeleton.file-refused")
+                << hostile << ": " << line.message;
         }
     }
 }

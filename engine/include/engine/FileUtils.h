@@ -54,12 +54,13 @@ public:
     // True for a relative name without "..": one that cannot leave the resource folder. Readers of
     // files that name other resources (an atlas's pages, a particle list's picture) refuse others.
     static bool isNameInsideResources(const std::string& filename);
-    // A resource file's bytes (at most kMostResourceBytes) or its text (kMostTextResourceBytes),
-    // through readOutsideFile. Empty when it cannot be read; then `problem`, if given, says why.
+    // A resource file's bytes (at most kMostResourceBytes), through readOutsideFile. Empty when it
+    // cannot be read; then `problem`, if given, says why.
     std::optional<std::vector<unsigned char>> readResource(const std::string& filename,
                                                            std::string* problem = nullptr) const;
-    std::optional<std::string> readResourceText(const std::string& filename,
-                                                std::string* problem = nullptr) const;
+    // A resource file's text (at most kMostTextResourceBytes), through readOutsideFile: when it is
+    // not read, the status tells a missing file from a refused one and the problem says why.
+    FileRead readResourceText(const std::string& filename) const;
 
     // Where resources arrive while the game runs (a browser fetching them over the network), they
     // come in groups, each named after the screen that needs it. Such a host says which groups are

@@ -92,8 +92,11 @@ struct Particle {
 
 using PlistValue = std::variant<double, std::string, bool, std::array<double, 4>>;
 
+// What is wrong with a list: `key` names the kind of fault for tests and tools, the message says
+// where it is for the developer who mends the file.
 struct FileFault : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    FileFault(const char* keyName, const std::string& message) : std::runtime_error(message), key{keyName} {}
+    LogKey key;
 };
 
 // The property list's elements, read with rapidxml (header-only, so the browser build has it too).
@@ -133,10 +136,11 @@ double parseNumber(const XmlNode* element, const std::string& key) {
     double value = text ? std::strtod(text, &end) : 0;
     if (!text || end == text || !std::isfinite(value) ||
         std::fabs(value) > double(std::numeric_limits<float>::max()))
-        throw FileFault("the value of \"" + key + "\" is not a number");
+        throw FileFault("particles.not-a-number", "the value of \"" + key + "\" is not a number");
     while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')
         ++end;
-    if (*end != '\0') throw FileFault("the value of \"" + key + "\" is not a number");
+    if (*end != '\0')
+        throw FileFault("particles.not-a-number", "the value of \"" + key + "\" is not a number");
     return value;
 }
 
@@ -152,13 +156,15 @@ PlistValue parseValue(const XmlNode* element, const std::string& key) {
         for (const XmlNode* item = firstChildElement(element); item; item = nextElement(item)) {
             const std::string itemKind = nameOf(item);
             if (count == 4 || (itemKind != "real" && itemKind != "integer"))
-                throw FileFault("\"" + key + "\" must be an array of four numbers");
+                throw FileFault("particles.not-four-numbers",
+                                "\"" + key + "\" must be an array of four numbers");
             values[count++] = parseNumber(item, key);
         }
-        if (count != 4) throw FileFault("\"" + key + "\" must be an array of four numbers");
+        if (count != 4)
+            throw FileFault("particles.not-four-numbers", "\"" + key + "\" must be an array of four numbers");
         return values;
     }
-    throw FileFault("\"" + key + "\" has a value of unknown type <" + kind + ">");
+    throw FileFault("particles.unknown-type", "\"" + key + "\" has a value of unknown type <" + kind + ">");
 }
 
 class KeyReader {
@@ -168,28 +174,33 @@ public:
     void number(const char* key, float& out) const {
         if (const PlistValue* value = find(key)) {
             const double* number = std::get_if<double>(value);
-            if (!number) throw FileFault(std::string("\"") + key + "\" must be a number");
+            if (!number)
+                throw FileFault("particles.wrong-type", std::string("\"") + key + "\" must be a number");
             out = float(*number);
         }
     }
     void colour(const char* key, Colour4& out) const {
         if (const PlistValue* value = find(key)) {
             const auto* array = std::get_if<std::array<double, 4>>(value);
-            if (!array) throw FileFault(std::string("\"") + key + "\" must be an array of four numbers");
+            if (!array)
+                throw FileFault("particles.wrong-type",
+                                std::string("\"") + key + "\" must be an array of four numbers");
             out = {float((*array)[0]), float((*array)[1]), float((*array)[2]), float((*array)[3])};
         }
     }
     void flag(const char* key, bool& out) const {
         if (const PlistValue* value = find(key)) {
             const bool* b = std::get_if<bool>(value);
-            if (!b) throw FileFault(std::string("\"") + key + "\" must be <true/> or <false/>");
+            if (!b)
+                throw FileFault("particles.wrong-type",
+                                std::string("\"") + key + "\" must be <true/> or <false/>");
             out = *b;
         }
     }
     void text(const char* key, std::string& out) const {
         if (const PlistValue* value = find(key)) {
             const std::string* s = std::get_if<std::string>(value);
-            if (!s) throw FileFault(std::string("\"") + key + "\" must be a string");
+            if (!s) throw FileFault("particles.wrong-type", std::string("\"") + key + "\" must be a string");
             out = *s;
         }
     }
@@ -234,8 +245,9 @@ void refuseWhatNoScreenShows(const ParticleConfig& c) {
         if (std::fabs(double(bound.value)) > bound.most) {
             char limit[32];
             std::snprintf(limit, sizeof limit, "%g", bound.most);
-            throw FileFault("\"" + std::string(bound.key) + "\" is beyond what a screen shows (at most " +
-                            limit + " either way)");
+            throw FileFault("particles.beyond-any-screen", "\"" + std::string(bound.key) +
+                                                               "\" is beyond what a screen shows (at most " +
+                                                               limit + " either way)");
         }
 }
 
@@ -249,20 +261,21 @@ ParticleConfig parseConfig(const std::string& text) {
     } catch (const rapidxml::parse_error& error) {
         const char* start = buffer.data();
         const char* where = error.where<char>() ? error.where<char>() : start;
-        throw FileFault("not well-formed XML (line " + std::to_string(1 + std::count(start, where, '\n')) +
-                        ")");
+        throw FileFault("particles.not-xml", "not well-formed XML (line " +
+                                                 std::to_string(1 + std::count(start, where, '\n')) + ")");
     }
     const XmlNode* plist = elementFrom(document->first_node());
     const XmlNode* dict = nullptr;
     if (plist && nameOf(plist) == "plist") dict = firstChildElementNamed(plist, "dict");
-    if (!dict) throw FileFault("no top-level <dict>");
+    if (!dict) throw FileFault("particles.no-dict", "no top-level <dict>");
 
     std::map<std::string, PlistValue> values;
     for (const XmlNode* element = firstChildElement(dict); element; element = nextElement(element)) {
-        if (nameOf(element) != "key") throw FileFault("<" + nameOf(element) + "> where a <key> was expected");
+        if (nameOf(element) != "key")
+            throw FileFault("particles.not-a-key", "<" + nameOf(element) + "> where a <key> was expected");
         std::string key = textOf(element).value_or("");
         const XmlNode* value = nextElement(element);
-        if (!value) throw FileFault("\"" + key + "\" has no value");
+        if (!value) throw FileFault("particles.no-value", "\"" + key + "\" has no value");
         values[key] = parseValue(value, key);
         element = value;
     }
@@ -272,21 +285,24 @@ ParticleConfig parseConfig(const std::string& text) {
     std::string emitter = "gravity";
     read.text("emitter", emitter);
     if (emitter != "gravity" && emitter != "radial")
-        throw FileFault("emitter \"" + emitter + "\" is neither \"gravity\" nor \"radial\"");
+        throw FileFault("particles.unknown-emitter",
+                        "emitter \"" + emitter + "\" is neither \"gravity\" nor \"radial\"");
     c.radial = emitter == "radial";
     float maxParticles = float(c.maxParticles);
     read.number("max_particles", maxParticles);
     if (maxParticles < 0 || maxParticles > float(kMostParticles) || maxParticles != std::floor(maxParticles))
-        throw FileFault("\"max_particles\" must be a whole number from 0 to " +
-                        std::to_string(kMostParticles));
+        throw FileFault("particles.count-out-of-range",
+                        "\"max_particles\" must be a whole number from 0 to " +
+                            std::to_string(kMostParticles));
     c.maxParticles = int(maxParticles);
     read.number("duration", c.duration);
     read.number("life", c.life);
     read.number("life_var", c.lifeVar);
-    if (c.life <= 0) throw FileFault("\"life\" must be more than 0 seconds");
+    if (c.life <= 0) throw FileFault("particles.no-life", "\"life\" must be more than 0 seconds");
     c.emissionRate = float(c.maxParticles) / c.life;
     read.number("emission_rate", c.emissionRate);
-    if (c.emissionRate < 0) throw FileFault("\"emission_rate\" must not be negative");
+    if (c.emissionRate < 0)
+        throw FileFault("particles.negative-rate", "\"emission_rate\" must not be negative");
     read.number("angle", c.angle);
     read.number("angle_var", c.angleVar);
     read.number("source_var_x", c.sourceVarX);
@@ -306,7 +322,8 @@ ParticleConfig parseConfig(const std::string& text) {
     read.flag("additive", c.additive);
     read.text("texture", c.texture);
     if (!c.texture.empty() && !FileUtils::isNameInsideResources(c.texture))
-        throw FileFault("texture \"" + c.texture + "\" is outside the resource folder");
+        throw FileFault("particles.texture-outside-resources",
+                        "texture \"" + c.texture + "\" is outside the resource folder");
     read.number("speed", c.speed);
     read.number("speed_var", c.speedVar);
     read.number("gravity_x", c.gravityX);
@@ -323,6 +340,19 @@ ParticleConfig parseConfig(const std::string& text) {
     read.number("rotate_per_second_var", c.rotatePerSecondVar);
     refuseWhatNoScreenShows(c);
     return c;
+}
+
+LogKey fileReadKey(FileReadStatus status) {
+    switch (status) {
+    case FileReadStatus::Missing:
+        return {"particles.file-missing"};
+    case FileReadStatus::Refused:
+        return {"particles.file-refused"};
+    case FileReadStatus::Read:
+    case FileReadStatus::Unreadable:
+        break;
+    }
+    return {"particles.file-unreadable"};
 }
 
 uint32_t seedFor(const std::string& name) {
@@ -364,21 +394,26 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     file_ = plistFile;
     config_.reset();
     state_ = std::make_unique<ParticleState>();
-    std::string problem;
-    std::optional<std::string> text = FileUtils::instance().readResourceText(plistFile, &problem);
-    if (!text) {
-        logf(LogLevel::Warning, "particles", "particle file \"%s\" is %s", plistFile.c_str(),
-             problem.c_str());
+    const FileRead read = FileUtils::instance().readResourceText(plistFile);
+    if (!read.isRead()) {
+        logf(LogLevel::Warning, "particles", fileReadKey(read.status), "particle file \"%s\" is %s",
+             plistFile.c_str(), read.problem.c_str());
         return true;
     }
+    // A bad file costs its own effect, never the game.
     try {
-        config_ = std::make_unique<ParticleConfig>(parseConfig(*text));
-    } catch (const std::exception& fault) { // a bad file costs its own effect, never the game
-        logf(LogLevel::Error, "particles", "particle file \"%s\": %s", plistFile.c_str(), fault.what());
+        config_ = std::make_unique<ParticleConfig>(parseConfig(read.contents));
+    } catch (const FileFault& fault) {
+        logf(LogLevel::Error, "particles", fault.key, "particle file \"%s\": %s", plistFile.c_str(),
+             fault.what());
+        return true;
+    } catch (const std::exception& fault) {
+        logf(LogLevel::Error, "particles", LogKey{"particles.not-loaded"}, "particle file \"%s\": %s",
+             plistFile.c_str(), fault.what());
         return true;
     }
     if (config_->emissionRate > kMostEmissionRate) {
-        logf(LogLevel::Warning, "particles",
+        logf(LogLevel::Warning, "particles", LogKey{"particles.rate-capped"},
              "particle file \"%s\": \"emission_rate\" %g is above %g; using %g", plistFile.c_str(),
              double(config_->emissionRate), double(kMostEmissionRate), double(kMostEmissionRate));
         config_->emissionRate = kMostEmissionRate;

@@ -29,9 +29,26 @@ using nlohmann::json;
 
 constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 
+// What is wrong with a skeleton or its atlas: `key` names the kind of fault for tests and tools,
+// the message says where it is for the developer who mends the file.
 struct FileFault : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    FileFault(const char* keyName, const std::string& message) : std::runtime_error(message), key{keyName} {}
+    LogKey key;
 };
+
+// Why the skeleton file or its atlas was not read, as the key of the fault it makes.
+const char* fileReadKey(FileReadStatus status, bool isAtlas) {
+    switch (status) {
+    case FileReadStatus::Missing:
+        return isAtlas ? "skeleton.atlas-missing" : "skeleton.file-missing";
+    case FileReadStatus::Refused:
+        return isAtlas ? "skeleton.atlas-refused" : "skeleton.file-refused";
+    case FileReadStatus::Read:
+    case FileReadStatus::Unreadable:
+        break;
+    }
+    return isAtlas ? "skeleton.atlas-unreadable" : "skeleton.file-unreadable";
+}
 
 // Translate, then rotate (degrees, counter-clockwise), then scale.
 AffineTransform localTransform(float x, float y, float degrees, float scaleX, float scaleY) {
@@ -160,16 +177,17 @@ namespace {
 float number(const json& object, const char* key, float fallback, const std::string& where) {
     auto it = object.find(key);
     if (it == object.end() || it->is_null()) return fallback;
-    if (!it->is_number()) throw FileFault(where + ": \"" + key + "\" is not a number");
+    if (!it->is_number()) throw FileFault("skeleton.wrong-type", where + ": \"" + key + "\" is not a number");
     double value = it->get<double>();
     if (!std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max()))
-        throw FileFault(where + ": \"" + key + "\" is not a finite number");
+        throw FileFault("skeleton.not-finite", where + ": \"" + key + "\" is not a finite number");
     return float(value);
 }
 
 std::string text(const json& object, const char* key, const std::string& where) {
     auto it = object.find(key);
-    if (it == object.end() || !it->is_string()) throw FileFault(where + ": \"" + key + "\" must be a string");
+    if (it == object.end() || !it->is_string())
+        throw FileFault("skeleton.wrong-type", where + ": \"" + key + "\" must be a string");
     return it->get<std::string>();
 }
 
@@ -177,15 +195,16 @@ const json* member(const json& object, const char* key, json::value_t type, cons
                    const char* typeName) {
     auto it = object.find(key);
     if (it == object.end() || it->is_null()) return nullptr;
-    if (it->type() != type) throw FileFault(where + ": \"" + key + "\" must be " + typeName);
+    if (it->type() != type)
+        throw FileFault("skeleton.wrong-type", where + ": \"" + key + "\" must be " + typeName);
     return &*it;
 }
 
 void readAtlas(const std::string& atlasFile, SkeletonData& data) {
-    std::string problem;
-    std::optional<std::string> contents = FileUtils::instance().readResourceText(atlasFile, &problem);
-    if (!contents) throw FileFault("atlas \"" + atlasFile + "\" is " + problem);
-    std::istringstream lines(*contents);
+    const FileRead read = FileUtils::instance().readResourceText(atlasFile);
+    if (!read.isRead())
+        throw FileFault(fileReadKey(read.status, true), "atlas \"" + atlasFile + "\" is " + read.problem);
+    std::istringstream lines(read.contents);
     std::string line;
     int lineNumber = 0;
     while (std::getline(lines, line)) {
@@ -200,9 +219,12 @@ void readAtlas(const std::string& atlasFile, SkeletonData& data) {
             std::getline(words >> std::ws, file);
             while (!file.empty() && std::isspace(static_cast<unsigned char>(file.back())))
                 file.pop_back();
-            if (file.empty()) throw FileFault(where + ": a page needs a picture file");
+            if (file.empty())
+                throw FileFault("skeleton.atlas-page-without-picture",
+                                where + ": a page needs a picture file");
             if (!FileUtils::isNameInsideResources(file))
-                throw FileFault(where + ": page \"" + file + "\" is outside the resource folder");
+                throw FileFault("skeleton.atlas-page-outside-resources",
+                                where + ": page \"" + file + "\" is outside the resource folder");
             AtlasPage page;
             page.file = file;
             page.texture = TextureCache::instance().addImage(file);
@@ -211,41 +233,46 @@ void readAtlas(const std::string& atlasFile, SkeletonData& data) {
             std::string name, extra;
             long x = 0, y = 0, w = 0, h = 0;
             if (!(words >> name >> x >> y >> w >> h) || (words >> extra))
-                throw FileFault(where + ": expected \"region NAME X Y W H\"");
+                throw FileFault("skeleton.atlas-bad-region", where + ": expected \"region NAME X Y W H\"");
             if (data.pages.empty())
-                throw FileFault(where + ": region \"" + name + "\" comes before any page");
+                throw FileFault("skeleton.atlas-region-before-page",
+                                where + ": region \"" + name + "\" comes before any page");
             if (x < 0 || y < 0 || w <= 0 || h <= 0)
-                throw FileFault(where + ": region \"" + name + "\" has no area inside its page");
+                throw FileFault("skeleton.atlas-region-outside-page",
+                                where + ": region \"" + name + "\" has no area inside its page");
             if (Texture2D* page = data.pages.back().texture.get();
                 page && (w > page->pixelsWide() - x || h > page->pixelsHigh() - y))
-                throw FileFault(where + ": region \"" + name + "\" reaches outside its page " +
-                                data.pages.back().file);
+                throw FileFault("skeleton.atlas-region-outside-page", where + ": region \"" + name +
+                                                                          "\" reaches outside its page " +
+                                                                          data.pages.back().file);
             if (data.regionIndex.count(name))
-                throw FileFault(where + ": region \"" + name + "\" appears twice");
+                throw FileFault("skeleton.name-twice", where + ": region \"" + name + "\" appears twice");
             data.regionIndex[name] = int(data.regions.size());
             data.regions.push_back({int(data.pages.size()) - 1, float(x), float(y), float(w), float(h)});
         } else {
-            throw FileFault(where + ": unknown entry \"" + word + "\"");
+            throw FileFault("skeleton.atlas-unknown-entry", where + ": unknown entry \"" + word + "\"");
         }
     }
 }
 
 void readBones(const json& root, SkeletonData& data) {
     const json* bones = member(root, "bones", json::value_t::array, "skeleton", "an array");
-    if (!bones || bones->empty()) throw FileFault("the skeleton has no bones");
+    if (!bones || bones->empty()) throw FileFault("skeleton.no-bones", "the skeleton has no bones");
     for (size_t i = 0; i < bones->size(); ++i) {
         const json& bone = (*bones)[i];
         std::string where = "bone " + std::to_string(i);
-        if (!bone.is_object()) throw FileFault(where + " is not an object");
+        if (!bone.is_object()) throw FileFault("skeleton.wrong-type", where + " is not an object");
         BoneData b;
         b.name = text(bone, "name", where);
         where = "bone \"" + b.name + "\"";
-        if (data.boneIndex.count(b.name)) throw FileFault(where + " appears twice");
+        if (data.boneIndex.count(b.name)) throw FileFault("skeleton.name-twice", where + " appears twice");
         if (auto parent = bone.find("parent"); parent != bone.end() && !parent->is_null()) {
-            if (!parent->is_string()) throw FileFault(where + ": \"parent\" must be a string");
+            if (!parent->is_string())
+                throw FileFault("skeleton.wrong-type", where + ": \"parent\" must be a string");
             auto found = data.boneIndex.find(parent->get<std::string>());
             if (found == data.boneIndex.end())
-                throw FileFault(where + " has unknown parent \"" + parent->get<std::string>() + "\"");
+                throw FileFault("skeleton.unknown-bone",
+                                where + " has unknown parent \"" + parent->get<std::string>() + "\"");
             b.parent = found->second;
         }
         b.x = number(bone, "x", 0, where);
@@ -263,17 +290,19 @@ void readAttachments(const json& root, SkeletonData& data) {
     if (!attachments) return;
     for (const auto& [name, attachment] : attachments->items()) {
         const std::string where = "attachment \"" + name + "\"";
-        if (!attachment.is_object()) throw FileFault(where + " is not an object");
+        if (!attachment.is_object()) throw FileFault("skeleton.wrong-type", where + " is not an object");
         AttachmentData a;
         a.name = name;
         std::string region = name;
         if (auto it = attachment.find("region"); it != attachment.end() && !it->is_null()) {
-            if (!it->is_string()) throw FileFault(where + ": \"region\" must be a string");
+            if (!it->is_string())
+                throw FileFault("skeleton.wrong-type", where + ": \"region\" must be a string");
             region = it->get<std::string>();
         }
         auto found = data.regionIndex.find(region);
         if (found == data.regionIndex.end())
-            throw FileFault(where + " uses region \"" + region + "\", which is not in the atlas");
+            throw FileFault("skeleton.unknown-region",
+                            where + " uses region \"" + region + "\", which is not in the atlas");
         a.region = found->second;
         const AtlasRegion& r = data.regions[size_t(a.region)];
         a.x = number(attachment, "x", 0, where);
@@ -290,10 +319,12 @@ void readAttachments(const json& root, SkeletonData& data) {
 
 int attachmentByName(const json& value, const SkeletonData& data, const std::string& where) {
     if (value.is_null()) return -1;
-    if (!value.is_string()) throw FileFault(where + ": an attachment name must be a string or null");
+    if (!value.is_string())
+        throw FileFault("skeleton.wrong-type", where + ": an attachment name must be a string or null");
     auto found = data.attachmentIndex.find(value.get<std::string>());
     if (found == data.attachmentIndex.end())
-        throw FileFault(where + " names unknown attachment \"" + value.get<std::string>() + "\"");
+        throw FileFault("skeleton.unknown-attachment",
+                        where + " names unknown attachment \"" + value.get<std::string>() + "\"");
     return found->second;
 }
 
@@ -303,14 +334,15 @@ void readSlots(const json& root, SkeletonData& data) {
     for (size_t i = 0; i < slots->size(); ++i) {
         const json& slot = (*slots)[i];
         std::string where = "slot " + std::to_string(i);
-        if (!slot.is_object()) throw FileFault(where + " is not an object");
+        if (!slot.is_object()) throw FileFault("skeleton.wrong-type", where + " is not an object");
         SlotData s;
         s.name = text(slot, "name", where);
         where = "slot \"" + s.name + "\"";
-        if (data.slotIndex.count(s.name)) throw FileFault(where + " appears twice");
+        if (data.slotIndex.count(s.name)) throw FileFault("skeleton.name-twice", where + " appears twice");
         std::string bone = text(slot, "bone", where);
         auto found = data.boneIndex.find(bone);
-        if (found == data.boneIndex.end()) throw FileFault(where + " is on unknown bone \"" + bone + "\"");
+        if (found == data.boneIndex.end())
+            throw FileFault("skeleton.unknown-bone", where + " is on unknown bone \"" + bone + "\"");
         s.bone = found->second;
         if (auto it = slot.find("attachment"); it != slot.end())
             s.attachment = attachmentByName(*it, data, where);
@@ -321,16 +353,18 @@ void readSlots(const json& root, SkeletonData& data) {
 
 const json& keyArray(const json& timelines, const char* kind, const std::string& where) {
     const json& keys = timelines.at(kind);
-    if (!keys.is_array()) throw FileFault(where + ": \"" + kind + "\" must be an array of keys");
+    if (!keys.is_array())
+        throw FileFault("skeleton.wrong-type", where + ": \"" + kind + "\" must be an array of keys");
     for (const json& key : keys)
         if (!key.is_object())
-            throw FileFault(where + ": every \"" + std::string(kind) + "\" key must be an object");
+            throw FileFault("skeleton.wrong-type",
+                            where + ": every \"" + std::string(kind) + "\" key must be an object");
     return keys;
 }
 
 float keyTime(const json& key, const std::string& where, float& lastTime) {
     float time = number(key, "time", 0, where);
-    if (time < 0) throw FileFault(where + ": a key has a negative time");
+    if (time < 0) throw FileFault("skeleton.negative-time", where + ": a key has a negative time");
     lastTime = std::max(lastTime, time);
     return time;
 }
@@ -344,7 +378,7 @@ void readAnimations(const json& root, SkeletonData& data) {
     if (!animations) return;
     for (const auto& [name, animation] : animations->items()) {
         const std::string where = "animation \"" + name + "\"";
-        if (!animation.is_object()) throw FileFault(where + " is not an object");
+        if (!animation.is_object()) throw FileFault("skeleton.wrong-type", where + " is not an object");
         AnimationData a;
         a.name = name;
         float lastKey = 0;
@@ -353,8 +387,10 @@ void readAnimations(const json& root, SkeletonData& data) {
                 const std::string boneWhere = where + " bone \"" + boneName + "\"";
                 auto bone = data.boneIndex.find(boneName);
                 if (bone == data.boneIndex.end())
-                    throw FileFault(where + " keys unknown bone \"" + boneName + "\"");
-                if (!timelines.is_object()) throw FileFault(boneWhere + " is not an object");
+                    throw FileFault("skeleton.unknown-bone",
+                                    where + " keys unknown bone \"" + boneName + "\"");
+                if (!timelines.is_object())
+                    throw FileFault("skeleton.wrong-type", boneWhere + " is not an object");
                 BoneTimelines t;
                 t.bone = bone->second;
                 if (timelines.contains("rotate"))
@@ -381,8 +417,10 @@ void readAnimations(const json& root, SkeletonData& data) {
                 const std::string slotWhere = where + " slot \"" + slotName + "\"";
                 auto slot = data.slotIndex.find(slotName);
                 if (slot == data.slotIndex.end())
-                    throw FileFault(where + " keys unknown slot \"" + slotName + "\"");
-                if (!timelines.is_object()) throw FileFault(slotWhere + " is not an object");
+                    throw FileFault("skeleton.unknown-slot",
+                                    where + " keys unknown slot \"" + slotName + "\"");
+                if (!timelines.is_object())
+                    throw FileFault("skeleton.wrong-type", slotWhere + " is not an object");
                 SlotTimeline t;
                 t.slot = slot->second;
                 if (timelines.contains("attachment"))
@@ -397,7 +435,7 @@ void readAnimations(const json& root, SkeletonData& data) {
             }
         }
         a.duration = number(animation, "duration", lastKey, where);
-        if (a.duration < 0) throw FileFault(where + " has a negative duration");
+        if (a.duration < 0) throw FileFault("skeleton.negative-time", where + " has a negative duration");
         data.animationIndex[name] = int(data.animations.size());
         data.animations.push_back(std::move(a));
     }
@@ -406,16 +444,16 @@ void readAnimations(const json& root, SkeletonData& data) {
 std::unique_ptr<SkeletonData> readSkeleton(const std::string& skeletonFile, const std::string& atlasFile) {
     auto data = std::make_unique<SkeletonData>();
     data->skeletonFile = skeletonFile;
-    std::string problem;
-    std::optional<std::string> contents = FileUtils::instance().readResourceText(skeletonFile, &problem);
-    if (!contents) throw FileFault("the skeleton file is " + problem);
+    const FileRead read = FileUtils::instance().readResourceText(skeletonFile);
+    if (!read.isRead())
+        throw FileFault(fileReadKey(read.status, false), "the skeleton file is " + read.problem);
     json root;
     try {
-        root = json::parse(*contents);
+        root = json::parse(read.contents);
     } catch (const json::exception& error) { // also numbers too large for a double (1e999)
-        throw FileFault(std::string("not JSON: ") + error.what());
+        throw FileFault("skeleton.not-json", std::string("not JSON: ") + error.what());
     }
-    if (!root.is_object()) throw FileFault("the top level is not an object");
+    if (!root.is_object()) throw FileFault("skeleton.wrong-type", "the top level is not an object");
     readAtlas(atlasFile, *data);
     try {
         readBones(root, *data);
@@ -423,7 +461,7 @@ std::unique_ptr<SkeletonData> readSkeleton(const std::string& skeletonFile, cons
         readSlots(root, *data);
         readAnimations(root, *data);
     } catch (const json::exception& error) {
-        throw FileFault(error.what());
+        throw FileFault("skeleton.wrong-type", error.what());
     }
     return data;
 }
@@ -563,9 +601,13 @@ bool SkeletonAnimation::initWithFiles(const std::string& skeletonFile, const std
     pose_.reset();
     try {
         data_ = readSkeleton(skeletonFile, atlasFile);
-    } catch (const std::exception& fault) { // a bad file costs its own node, never the game
-        logf(LogLevel::Error, "skeleton", "skeleton \"%s\" (atlas \"%s\"): %s", skeletonFile.c_str(),
-             atlasFile.c_str(), fault.what());
+    } catch (const FileFault& fault) { // a bad file costs its own node, never the game
+        logf(LogLevel::Error, "skeleton", fault.key, "skeleton \"%s\" (atlas \"%s\"): %s",
+             skeletonFile.c_str(), atlasFile.c_str(), fault.what());
+        return true;
+    } catch (const std::exception& fault) {
+        logf(LogLevel::Error, "skeleton", LogKey{"skeleton.not-loaded"}, "skeleton \"%s\" (atlas \"%s\"): %s",
+             skeletonFile.c_str(), atlasFile.c_str(), fault.what());
         return true;
     }
     data_->skeletonScale = skeletonScale;
