@@ -35,9 +35,10 @@ protected:
     }
 
     // A system from `contents`, placed in the running scene at `position`.
-    eng::ParticleSystem* start(const std::string& contents, eng::Vec2 position = {100, 100}) {
-        write("effect.plist", contents);
-        eng::ParticleSystem* system = eng::ParticleSystem::create("effect.plist");
+    eng::ParticleSystem* start(const std::string& contents, eng::Vec2 position = {100, 100},
+                               const std::string& name = "effect.plist") {
+        write(name, contents);
+        eng::ParticleSystem* system = eng::ParticleSystem::create(name);
         system->setPosition(position);
         scene_->addChild(system);
         return system;
@@ -308,6 +309,45 @@ TEST_F(ParticleTest, UnusableFilesGiveAnEmptySystemAndOneLogLine) {
     EXPECT_FALSE(eng::ParticleSystem::create("extra.plist")->isEmpty());
 }
 
+// The game loads an effect's list each time it plays it: a bad list is logged once, at its first
+// load, and every load of it still gives what the first did.
+TEST_F(ParticleTest, WhatIsWrongWithAListIsLoggedAtItsFirstLoadOnly) {
+    write("lifeless.plist", plist(real("life", 0)));
+    write("busy.plist", plist(real("emission_rate", 1e9)));
+    const struct {
+        const char* file;
+        const char* key;
+        bool isEmpty;
+    } cases[] = {
+        {"gone.plist", "particles.file-missing", true},
+        {"lifeless.plist", "particles.no-life", true},
+        {"busy.plist", "particles.rate-capped", false},
+    };
+    auto loadThreeTimes = [&](const char* file, bool isEmpty) {
+        const size_t before = harness().logLines().size();
+        for (int load = 0; load < 3; ++load) {
+            eng::ParticleSystem* system = eng::ParticleSystem::create(file);
+            scene_->addChild(system);
+            harness().frame();
+            EXPECT_EQ(system->isEmpty(), isEmpty) << file << " load " << load;
+            EXPECT_EQ(system->particleCount() == 0, isEmpty) << file << " load " << load;
+        }
+        return std::vector<eng::LogLine>(harness().logLines().begin() + long(before),
+                                         harness().logLines().end());
+    };
+    for (const auto& c : cases) {
+        const std::vector<eng::LogLine> lines = loadThreeTimes(c.file, c.isEmpty);
+        ASSERT_EQ(lines.size(), 1u) << c.file;
+        EXPECT_EQ(lines[0].key, c.key) << lines[0].message;
+        EXPECT_NE(lines[0].message.find(c.file), std::string::npos) << lines[0].message;
+    }
+    // The same file damaged another way is a new fault for whoever mends it: one line more.
+    write("lifeless.plist", "<plist><dict>");
+    const std::vector<eng::LogLine> lines = loadThreeTimes("lifeless.plist", true);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].key, "particles.not-xml") << lines[0].message;
+}
+
 // A damaged or careless list costs a bounded frame: the emission rate is capped at load (with a
 // log line) and one step, however long, makes at most max_particles.
 TEST_F(ParticleTest, HugeRatesAndStepsMakeAtMostMaxParticles) {
@@ -324,7 +364,8 @@ TEST_F(ParticleTest, HugeRatesAndStepsMakeAtMostMaxParticles) {
     for (const auto& c : cases) {
         const size_t before = harness().logLines().size();
         eng::ParticleSystem* system = start(plist("<key>max_particles</key><integer>50</integer>\n" +
-                                                  real("emission_rate", c.rate) + real("life", 1e6)));
+                                                  real("emission_rate", c.rate) + real("life", 1e6)),
+                                            {100, 100}, "rate-" + std::to_string(&c - cases) + ".plist");
         EXPECT_FALSE(system->isEmpty()) << c.what;
         ASSERT_EQ(harness().logLines().size(), before + (c.capped ? 1 : 0)) << c.what;
         if (c.capped) {

@@ -19,9 +19,11 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <variant>
 #include <vector>
@@ -355,6 +357,20 @@ LogKey fileReadKey(FileReadStatus status) {
     return {"particles.file-unreadable"};
 }
 
+// The game loads an effect's list each time it plays the effect, dozens of times a run: what is
+// wrong with a list is logged at its first load only, once for each kind of fault, so the log stays
+// readable and the first line still names the file and what to mend in it.
+void reportOnce(LogLevel level, const std::string& plistFile, LogKey key, const std::string& message) {
+    static std::mutex mutex;
+    static std::set<std::string> reported; // resource folder, file and key of each line logged
+    {
+        std::lock_guard lock(mutex);
+        const std::string report = FileUtils::instance().resourceRoot() + '\n' + plistFile + '\n' + key.name;
+        if (!reported.insert(report).second) return;
+    }
+    logMessage(level, "particles", message + " (logged at its first load only)", key);
+}
+
 uint32_t seedFor(const std::string& name) {
     uint32_t hash = 2166136261u; // FNV-1a: stable across runs and machines
     for (unsigned char ch : name)
@@ -396,26 +412,28 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     state_ = std::make_unique<ParticleState>();
     const FileRead read = FileUtils::instance().readResourceText(plistFile);
     if (!read.isRead()) {
-        logf(LogLevel::Warning, "particles", fileReadKey(read.status), "particle file \"%s\" is %s",
-             plistFile.c_str(), read.problem.c_str());
+        reportOnce(LogLevel::Warning, plistFile, fileReadKey(read.status),
+                   "particle file \"" + plistFile + "\" is " + read.problem);
         return true;
     }
     // A bad file costs its own effect, never the game.
     try {
         config_ = std::make_unique<ParticleConfig>(parseConfig(read.contents));
     } catch (const FileFault& fault) {
-        logf(LogLevel::Error, "particles", fault.key, "particle file \"%s\": %s", plistFile.c_str(),
-             fault.what());
+        reportOnce(LogLevel::Error, plistFile, fault.key,
+                   "particle file \"" + plistFile + "\": " + fault.what());
         return true;
     } catch (const std::exception& fault) {
-        logf(LogLevel::Error, "particles", LogKey{"particles.not-loaded"}, "particle file \"%s\": %s",
-             plistFile.c_str(), fault.what());
+        reportOnce(LogLevel::Error, plistFile, LogKey{"particles.not-loaded"},
+                   "particle file \"" + plistFile + "\": " + fault.what());
         return true;
     }
     if (config_->emissionRate > kMostEmissionRate) {
-        logf(LogLevel::Warning, "particles", LogKey{"particles.rate-capped"},
-             "particle file \"%s\": \"emission_rate\" %g is above %g; using %g", plistFile.c_str(),
-             double(config_->emissionRate), double(kMostEmissionRate), double(kMostEmissionRate));
+        char capped[96];
+        std::snprintf(capped, sizeof capped, ": \"emission_rate\" %g is above %g; using %g",
+                      double(config_->emissionRate), double(kMostEmissionRate), double(kMostEmissionRate));
+        reportOnce(LogLevel::Warning, plistFile, LogKey{"particles.rate-capped"},
+                   "particle file \"" + plistFile + "\"" + capped);
         config_->emissionRate = kMostEmissionRate;
     }
     state_->particles.reserve(size_t(std::min(config_->maxParticles, 4096)));
