@@ -10,7 +10,14 @@ namespace desktop {
 
 namespace {
 constexpr const char* kTag = "desktop";
+
+// `path` with the home folder shown as "~", as a parent knows it.
+std::string shownPath(const std::string& path, const char* home) {
+    if (home && *home && path.rfind(std::string(home) + "/", 0) == 0)
+        return "~" + path.substr(std::strlen(home));
+    return path;
 }
+} // namespace
 
 DesktopControls::DesktopControls(int surfaceWide, int surfaceHigh, eng::SdlAudioBackend* audio,
                                  int volumePercent)
@@ -52,10 +59,13 @@ void DesktopControls::applyVolume() {
 }
 
 void DesktopControls::tellWhereCopied(const std::string& copy, const char* home) {
-    std::string shown = copy;
-    if (home && *home && shown.rfind(std::string(home) + "/", 0) == 0)
-        shown = "~" + shown.substr(std::strlen(home));
-    notices_.showPictureSaved(shown);
+    notices_.showPictureSaved(shownPath(copy, home));
+}
+
+void DesktopControls::tellCopyFailed(const std::string& folder, const char* home) {
+    std::string shown = shownPath(folder, home);
+    if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    notices_.showPictureNotSaved(shown);
 }
 
 } // namespace desktop

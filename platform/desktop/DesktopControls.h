@@ -1,6 +1,6 @@
 // What a parent controls on the desktop around the game, with a window only: quitting from the
 // title (the back key held for a while, with a confirmation that fills up), the volume keys, and
-// the short notes the host shows (where a shared picture was copied).
+// the short notes the host shows (where a shared picture was copied, or that it could not be).
 #pragma once
 
 #include "DesktopNotices.h"
@@ -42,8 +42,10 @@ public:
     void applyVolume();
     int volumePercent() const { return volumePercent_; }
 
-    // Tells where a shared picture was copied, with the home folder shown as "~".
+    // Tells where a shared picture was copied, or that it could not be copied into `folder`, with
+    // the home folder shown as "~".
     void tellWhereCopied(const std::string& copy, const char* home);
+    void tellCopyFailed(const std::string& folder, const char* home);
 
     // The game's language number, as the game tells the host: the notices follow it.
     void setLanguage(int languageId) { notices_.setLanguage(languageId); }

@@ -20,10 +20,11 @@ constexpr const char* kTag = "desktop";
 DesktopHostBridge::DesktopHostBridge(SDL_Window* window, std::function<void()> onBackKeyOnTitle,
                                      std::string picturesFolder,
                                      std::function<void(const std::string&)> onPictureCopied,
+                                     std::function<void(const std::string&)> onPictureNotCopied,
                                      std::function<void(int)> onLanguage)
     : window_(window), onBackKeyOnTitle_(std::move(onBackKeyOnTitle)),
       picturesFolder_(std::move(picturesFolder)), onPictureCopied_(std::move(onPictureCopied)),
-      onLanguage_(std::move(onLanguage)) {}
+      onPictureNotCopied_(std::move(onPictureNotCopied)), onLanguage_(std::move(onLanguage)) {}
 
 void DesktopHostBridge::setTrackerWithTrackingId(const std::string& trackingId) {
     eng::logf(eng::LogLevel::Debug, kTag, "analytics: tracker \"%s\" (not sent from a desktop)",
@@ -72,9 +73,15 @@ void DesktopHostBridge::backKeyOnTitle() {
 void DesktopHostBridge::shareImage(const std::string& fileName) {
     std::string path = eng::FileUtils::instance().writablePath() + fileName;
     eng::FileRead picture = eng::readOutsideFile(path, eng::kMostResourceBytes);
+    // Whatever stops the copy, the parent who pressed share is told that no picture came of it:
+    // the log says why.
+    auto tellNotCopied = [this] {
+        if (!picturesFolder_.empty() && onPictureNotCopied_) onPictureNotCopied_(picturesFolder_);
+    };
     if (!picture.isRead()) {
         eng::logf(eng::LogLevel::Warning, kTag, "share: there is no picture %s (%s)", path.c_str(),
                   picture.problem.c_str());
+        tellNotCopied();
         return;
     }
     lastSharedPath_ = path;
@@ -83,7 +90,10 @@ void DesktopHostBridge::shareImage(const std::string& fileName) {
     std::fflush(stdout);
     if (picturesFolder_.empty()) return;
     std::string copy = copyIntoPicturesFolder(picture.contents);
-    if (copy.empty()) return;
+    if (copy.empty()) {
+        tellNotCopied();
+        return;
+    }
     lastCopiedPath_ = copy;
     std::printf("Picture copied to %s\n", copy.c_str());
     std::fflush(stdout);

@@ -1,7 +1,7 @@
 // The desktop's answers to the game's host calls. A desktop has no analytics, ads or promotion:
 // those become debug log lines (seen with --verbose). Sharing copies the saved picture into the
-// user's pictures folder and tells where; message boxes are real SDL message boxes when there is a
-// display, log lines when there is none.
+// user's pictures folder and tells where, or that it could not; message boxes are real SDL message boxes when
+// there is a display, log lines when there is none.
 #pragma once
 
 #include "HostBridge.h"
@@ -17,11 +17,13 @@ class DesktopHostBridge : public HostBridge {
 public:
     // `window` parents the message boxes (null: no display, they are logged). `onBackKeyOnTitle`
     // is what the back key on the title screen does (the host asks before it closes). A shared
-    // picture is copied into `picturesFolder` (none when empty) and `onPictureCopied` hears where.
-    // `onLanguage` hears the game's language number whenever the game tells it.
+    // picture is copied into `picturesFolder` (none when empty) and `onPictureCopied` hears where;
+    // when it cannot be, `onPictureNotCopied` hears the folder. `onLanguage` hears the game's
+    // language number whenever the game tells it.
     DesktopHostBridge(SDL_Window* window, std::function<void()> onBackKeyOnTitle,
                       std::string picturesFolder = {},
                       std::function<void(const std::string&)> onPictureCopied = {},
+                      std::function<void(const std::string&)> onPictureNotCopied = {},
                       std::function<void(int)> onLanguage = {});
 
     void setTrackerWithTrackingId(const std::string& trackingId) override;
@@ -49,6 +51,7 @@ private:
     std::function<void()> onBackKeyOnTitle_;
     std::string picturesFolder_;
     std::function<void(const std::string&)> onPictureCopied_;
+    std::function<void(const std::string&)> onPictureNotCopied_;
     std::function<void(int)> onLanguage_;
     std::string lastSharedPath_, lastCopiedPath_;
 };

@@ -310,6 +310,10 @@ void DesktopNotices::showPictureSaved(const std::string& shownPath) {
     showNote(wordsFor(DesktopMessage::PictureSaved, languageId_, shownPath));
 }
 
+void DesktopNotices::showPictureNotSaved(const std::string& shownFolder) {
+    showNote(wordsFor(DesktopMessage::PictureNotSaved, languageId_, shownFolder));
+}
+
 void DesktopNotices::showNote(const std::string& text) {
     showNote(Words{text, {}, {}});
 }

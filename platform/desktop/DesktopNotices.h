@@ -1,5 +1,6 @@
 // What the desktop host itself shows over the game: the quit confirmation while the back key is
-// held on the title, the volume while it changes, and a short note (where a shared picture went).
+// held on the title, the volume while it changes, and a short note (where a shared picture went, or
+// that it could not be saved).
 // They are engine nodes in the director's overlay, so whichever renderer draws the game draws
 // them too, letterboxed with it, and they never appear in the game's own pictures. Text is set in
 // a system font through SDL_ttf, in the language the game tells the host it uses; without the
@@ -35,6 +36,8 @@ public:
     void showVolume(int percent);
     // Where a shared picture was copied, for a few seconds.
     void showPictureSaved(const std::string& shownPath);
+    // That a shared picture could not be copied into `shownFolder`, for a few seconds.
+    void showPictureNotSaved(const std::string& shownFolder);
     // One line of text for a few seconds.
     void showNote(const std::string& text);
     void showNote(const Words& words);

@@ -53,6 +53,20 @@ constexpr Translations kPictureSaved = {
     "चित्र सहेजा गया: {}",      "Picture saved: {}",
 };
 
+constexpr Translations kPictureNotSaved = {
+    "无法将图片保存到 {}",
+    "Impossible d’enregistrer l’image dans {}",
+    "Bild konnte nicht in {} gespeichert werden",
+    "No se pudo guardar la imagen en {}",
+    "Не удалось сохранить картинку в {}",
+    "그림을 {}에 저장하지 못했습니다",
+    "画像を{}に保存できませんでした",
+    "Afbeelding kon niet worden opgeslagen in {}",
+    "تعذر حفظ الصورة في {}",
+    "चित्र {} में सहेजा नहीं जा सका",
+    "Could not save the picture in {}",
+};
+
 constexpr Translations kVolume = {
     "音量 {}%", "Volume {} %", "Lautstärke {} %", "Volumen {} %", "Громкость {} %", "음량 {}%",
     "音量 {}%", "Volume {}%",  "مستوى الصوت {}٪", "आवाज़ {}%",     "Volume {} %",
@@ -67,6 +81,7 @@ int knownLanguage(int languageId) {
 Words wordsFor(DesktopMessage message, int languageId, const std::string& value) {
     const Translations& all = message == DesktopMessage::KeepHoldingToQuit ? kKeepHoldingToQuit
                               : message == DesktopMessage::PictureSaved    ? kPictureSaved
+                              : message == DesktopMessage::PictureNotSaved ? kPictureNotSaved
                                                                            : kVolume;
     const std::string_view pattern = all[size_t(knownLanguage(languageId))];
     const size_t at = pattern.find("{}");

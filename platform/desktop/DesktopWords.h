@@ -1,6 +1,6 @@
-// The desktop host's own words (the quit hint, where a shared picture went, the volume) in each of
-// the game's eleven languages, and the letters each language is written in: which system font
-// has them, how they are shaped, and which way they run.
+// The desktop host's own words (the quit hint, where a shared picture went or that it could not be
+// saved, the volume) in each of the game's eleven languages, and the letters each language is
+// written in: which system font has them, how they are shaped, and which way they run.
 #pragma once
 
 #include <string>
@@ -9,8 +9,9 @@ namespace desktop {
 
 enum class DesktopMessage {
     KeepHoldingToQuit,
-    PictureSaved, // with the path of the copy
-    Volume,       // with the percentage
+    PictureSaved,    // with the path of the copy
+    PictureNotSaved, // with the folder the copy could not be written in
+    Volume,          // with the percentage
 };
 
 // How a language is written: a font from Debian's Noto packages (a face of a collection), the

@@ -298,6 +298,9 @@ private:
             [this](const std::string& copy) {
                 if (controls_) controls_->tellWhereCopied(copy, environment("HOME"));
             },
+            [this](const std::string& folder) {
+                if (controls_) controls_->tellCopyFailed(folder, environment("HOME"));
+            },
             [this](int languageId) {
                 if (controls_) controls_->setLanguage(languageId);
             });

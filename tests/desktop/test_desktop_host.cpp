@@ -524,7 +524,7 @@ TEST_F(EngineTest, TheHostsOwnWordsFollowTheGamesLanguage) {
     const int width = 576, height = 768;
     desktop::DesktopControls controls(width, height, nullptr, 50);
     desktop::DesktopHostBridge bridge(
-        nullptr, [] {}, {}, {}, [&](int id) { controls.setLanguage(id); });
+        nullptr, [] {}, {}, {}, {}, [&](int id) { controls.setLanguage(id); });
     const desktop::DesktopNotices& notices = controls.notices();
     std::map<std::string, int> seen; // each text, with how many languages show it
     for (int language = 0; language < 11; ++language) {
@@ -532,6 +532,13 @@ TEST_F(EngineTest, TheHostsOwnWordsFollowTheGamesLanguage) {
         bridge.languageCodeIs(std::to_string(language));
         controls.askToQuit();
         controls.changeVolume(0);
+        controls.tellCopyFailed("/home/ann/Pictures/", "/home/ann");
+        const desktop::Words notSaved = notices.noteWords();
+        EXPECT_EQ(notSaved.value, "~/Pictures");
+        EXPECT_EQ(desktop::DesktopNotices::lettersWithoutGlyphs(notSaved, language), "") << notSaved.text();
+        ++seen[notSaved.text()];
+        EXPECT_GT(whitePixelsOfOverlay(width, height, height - 80, height - 20), 200)
+            << "the words that the picture was not saved are drawn: " << notSaved.text();
         controls.tellWhereCopied("/home/ann/Pictures/Pawvella-2027-01-03-010203.png", "/home/ann");
         for (const desktop::Words* words :
              {&notices.quitWords(), &notices.volumeWords(), &notices.noteWords()}) {
@@ -575,7 +582,8 @@ TEST_F(EngineTest, TheHostsOwnWordsFollowTheGamesLanguage) {
     bridge.languageCodeIs("10");
     EXPECT_EQ(seen["Keep holding to quit"], 1) << "English only where the game is in English";
     EXPECT_EQ(seen["Picture saved: ~/Pictures/Pawvella-2027-01-03-010203.png"], 1);
-    EXPECT_GE(seen.size(), 31u) << "only the volume may read alike in a few languages (French \"Volume\")";
+    EXPECT_EQ(seen["Could not save the picture in ~/Pictures"], 1);
+    EXPECT_GE(seen.size(), 42u) << "only the volume may read alike in a few languages (French \"Volume\")";
 
     bridge.languageCodeIs("not a number");
     controls.changeVolume(0);
@@ -798,12 +806,16 @@ TEST_F(EngineTest, TheShareCopyNeverGoesThroughALinkNorLeavesAPieceBehind) {
         std::ofstream(desktop::numberedPicturePath(pictures, name, 2)) << "the player's own";
     }
     std::string toldWhere;
+    desktop::DesktopControls controls(576, 768, nullptr, 100);
+    const desktop::DesktopNotices& notices = controls.notices();
+    auto tellNotSaved = [&](const std::string& folder) { controls.tellCopyFailed(folder, dir.c_str()); };
     desktop::DesktopHostBridge bridge(
-        nullptr, [] {}, pictures, [&](const std::string& copy) { toldWhere = copy; });
+        nullptr, [] {}, pictures, [&](const std::string& copy) { toldWhere = copy; }, tellNotSaved);
     testing::internal::CaptureStdout();
     bridge.shareImage("Image_Save.png");
     testing::internal::GetCapturedStdout();
     ASSERT_FALSE(toldWhere.empty());
+    EXPECT_FALSE(notices.isNoteShown()) << "a picture that was saved is not said to be lost";
     EXPECT_EQ(fs::path(toldWhere).parent_path(), fs::path(pictures));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(toldWhere))) << toldWhere;
     EXPECT_EQ(readFile(toldWhere), "picture");
@@ -834,6 +846,23 @@ TEST_F(EngineTest, TheShareCopyNeverGoesThroughALinkNorLeavesAPieceBehind) {
     EXPECT_TRUE(toldWhere.empty()) << "no copy is reported";
     EXPECT_TRUE(fs::is_empty(pictures)) << "no truncated copy, no temporary file";
     EXPECT_TRUE(harness().logged("cannot copy the picture")) << "and the log says why";
+    ASSERT_TRUE(notices.isNoteShown()) << "the parent who pressed share is told";
+    EXPECT_EQ(notices.noteWords().text(), "Could not save the picture in ~/Pictures");
+
+    // A pictures folder that cannot be made (a file has its name), and a share of a picture the
+    // game never saved: the parent is told too, whichever folder it was.
+    std::ofstream(dir + "/NotAFolder") << "a file";
+    desktop::DesktopHostBridge nowhere(
+        nullptr, [] {}, dir + "/NotAFolder/Pictures/", {}, tellNotSaved);
+    for (const char* share : {"Image_Save.png", "never_saved.png"}) {
+        controls.step(desktop::DesktopNotices::kNoteSeconds + 1, false);
+        ASSERT_FALSE(notices.isNoteShown());
+        testing::internal::CaptureStdout();
+        nowhere.shareImage(share);
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(notices.isNoteShown()) << share;
+        EXPECT_EQ(notices.noteWords().text(), "Could not save the picture in ~/NotAFolder/Pictures") << share;
+    }
 }
 
 TEST(DesktopOptions, PicturesFolderFromTheEnvironmentTheUserDirsFileOrHome) {
