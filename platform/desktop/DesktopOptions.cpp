@@ -63,8 +63,11 @@ std::string usage() {
            "  --no-vsync          do not wait for the display between frames\n"
            "  --redraw-all        draw every frame whole (default: only what changed, and nothing\n"
            "                      while the picture is still)\n"
-           "  --renderer R        what draws in the window: sdl (default) or gles, the OpenGL ES 2\n"
-           "                      renderer a mobile host uses\n"
+           "  --renderer R        what draws in the window: auto (default: surface when there is no\n"
+           "                      graphics card, else sdl), sdl (SDL's renderer, on OpenGL where\n"
+           "                      there is one), gles (the OpenGL ES 2 renderer a mobile host uses)\n"
+           "                      or surface (in software on the window's surface, sending it only\n"
+           "                      what changed)\n"
            "  --resolution R      pixels each frame is drawn at before it fills the window: auto\n"
            "                      (default: the game's own 768x1024 when there is no graphics\n"
            "                      card, else the window's), full, or WxH at most\n"
@@ -116,12 +119,16 @@ std::optional<DesktopOptions> parseOptions(const std::vector<std::string>& argum
         } else if (option == "--renderer") {
             const std::string* v = value();
             if (!v) return std::nullopt;
-            if (*v == "sdl") {
+            if (*v == "auto") {
+                options.renderer = WindowRenderer::Automatic;
+            } else if (*v == "sdl") {
                 options.renderer = WindowRenderer::Sdl;
             } else if (*v == "gles") {
                 options.renderer = WindowRenderer::Gles;
+            } else if (*v == "surface") {
+                options.renderer = WindowRenderer::Surface;
             } else {
-                error = "--renderer wants sdl or gles, not \"" + *v + "\"";
+                error = "--renderer wants auto, sdl, gles or surface, not \"" + *v + "\"";
                 return std::nullopt;
             }
         } else if (option == "--size") {

@@ -28,14 +28,17 @@ enum class FrameResolution {
     Capped,    // at most resolutionWidth × resolutionHeight
 };
 
-// What draws the frames in a window. SDL's renderer is the default: on a machine without a
-// graphics card (Mesa's llvmpipe) the two are about even on the game's busy screens (ours a
-// little faster at 768 x 1024, SDL's at 1080 x 1920, which it draws at the game's canvas size;
-// see docs/performance.md), and SDL's still draws where there is no OpenGL at all.
+// What draws the frames in a window. By default the host picks the cheapest: where a graphics
+// card fills the pixels, SDL's renderer on OpenGL; where the CPU does (Mesa's llvmpipe, or no
+// OpenGL at all), SDL's software renderer on the window's own surface, which keeps its pixels so
+// that only what changed is drawn again and sent to the window (a still or gently moving screen
+// then costs a small part of a whole frame; see docs/performance.md).
 // Headless runs always draw on SDL's software renderer.
 enum class WindowRenderer {
-    Sdl,  // SDL's 2D renderer (OpenGL when there is one)
-    Gles, // our OpenGL ES 2 renderer, as on a mobile host, in an ES 2 (or GL 2.1) context
+    Automatic, // the window's surface without a graphics card, else SDL's renderer
+    Sdl,       // SDL's 2D renderer (OpenGL when there is one)
+    Gles,      // our OpenGL ES 2 renderer, as on a mobile host, in an ES 2 (or GL 2.1) context
+    Surface,   // SDL's software renderer on the window's surface, updated by rectangles
 };
 
 struct DesktopOptions {
@@ -49,7 +52,7 @@ struct DesktopOptions {
     bool headless = false;
     bool vsync = true;
     bool redrawAll = false; // --redraw-all: every frame whole, not only where it changed
-    WindowRenderer renderer = WindowRenderer::Sdl;
+    WindowRenderer renderer = WindowRenderer::Automatic;
     FrameResolution resolution = FrameResolution::Automatic;
     int resolutionWidth = 0, resolutionHeight = 0; // with Capped
     int frames = 0;                                // 0: run until closed (headless: kDefaultHeadlessFrames)

@@ -260,9 +260,7 @@ private:
                 renderer = glesRenderer(surfaceWide, surfaceHigh);
                 if (!renderer) return 1;
             } else {
-                renderer =
-                    sdlRenderer(eng::SdlRenderer::createForWindow(window_->sdlWindow(), options_.vsync),
-                                surfaceWide, surfaceHigh);
+                renderer = sdlRenderer(windowSdlRenderer(), surfaceWide, surfaceHigh);
             }
         }
         if (!renderer) {
@@ -313,6 +311,27 @@ private:
         game.height = surfaceHigh;
         hostcore::startGame(std::move(game));
         return 0;
+    }
+
+    // SDL's renderer for the window, as the options ask. Left to choose, the host takes SDL's
+    // renderer where a graphics card fills the pixels, and otherwise draws in software on the
+    // window's surface: on a CPU rasteriser a whole frame costs about the same either way
+    // (docs/performance.md), but the surface keeps its pixels, so a frame that changes a little
+    // is drawn and sent only where it changed. The choice rests on what fills the pixels, known
+    // once the renderer is made, rather than on timing frames at start-up, which on a loaded
+    // machine would pick at random between two nearly equal whole-frame costs.
+    std::unique_ptr<eng::SdlRenderer> windowSdlRenderer() {
+        SDL_Window* window = window_->sdlWindow();
+        if (options_.renderer == desktop::WindowRenderer::Surface)
+            return eng::SdlRenderer::createForWindowSurface(window);
+        auto renderer = eng::SdlRenderer::createForWindow(window, options_.vsync);
+        if (options_.renderer != desktop::WindowRenderer::Automatic || !renderer || !renderer->fillsOnCpu())
+            return renderer;
+        eng::logf(eng::LogLevel::Info, kTag, "no graphics card (%s): drawing on the window's surface",
+                  renderer->driverName().c_str());
+        renderer.reset();
+        if (auto surface = eng::SdlRenderer::createForWindowSurface(window)) return surface;
+        return eng::SdlRenderer::createForWindow(window, options_.vsync);
     }
 
     // SDL's renderer, headless or in the window. Where it fills the pixels on the CPU it may draw

@@ -48,10 +48,18 @@ TEST(DesktopOptions, CommandLinesThatWork) {
     EXPECT_EQ(defaults->width, 576);
     EXPECT_EQ(defaults->height, 768);
     EXPECT_FALSE(defaults->headless);
-    EXPECT_EQ(defaults->renderer, desktop::WindowRenderer::Sdl) << "the faster one on llvmpipe";
-    auto gles = desktop::parseOptions({"--renderer", "gles"}, error);
-    ASSERT_TRUE(gles) << error;
-    EXPECT_EQ(gles->renderer, desktop::WindowRenderer::Gles);
+    EXPECT_EQ(defaults->renderer, desktop::WindowRenderer::Automatic) << "the host picks the cheapest";
+    const std::pair<const char*, desktop::WindowRenderer> renderers[] = {
+        {"auto", desktop::WindowRenderer::Automatic},
+        {"sdl", desktop::WindowRenderer::Sdl},
+        {"gles", desktop::WindowRenderer::Gles},
+        {"surface", desktop::WindowRenderer::Surface},
+    };
+    for (auto [name, renderer] : renderers) {
+        auto chosen = desktop::parseOptions({"--renderer", name}, error);
+        ASSERT_TRUE(chosen) << error;
+        EXPECT_EQ(chosen->renderer, renderer) << name;
+    }
 
     auto run =
         desktop::parseOptions({"--size", "1080x1920", "--headless", "--screenshot", "shot.png", "--tap",

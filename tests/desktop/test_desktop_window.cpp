@@ -2,9 +2,19 @@
 // (openbox), driven by real X events from xdotool, as a parent at the keyboard would. What is
 // checked is what the player sees and what the game itself reports (the screens it shows, in the
 // verbose log), never the host's inner state.
+#include "DamageCheck.h"
 #include "EngineHarness.h"
 
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "engine/SdlRenderer.h"
+#include "engine/Sprite.h"
 #include "engine/Texture.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <gtest/gtest.h>
 
@@ -300,7 +310,7 @@ constexpr float kPlayAcross = 0.54f, kPlayDown = 0.47f;
 } // namespace
 
 TEST_F(DesktopWindowTest, AResizedWindowShowsTheGameLetterboxedAndClicksLandOnWhatIsDrawn) {
-    for (const char* renderer : {"sdl", "gles"}) {
+    for (const char* renderer : {"surface", "sdl", "gles"}) {
         SCOPED_TRACE(renderer);
         const std::string shot = dir_ + "/last-" + renderer + ".png";
         startGame({"--renderer", renderer, "--size", "576x768", "--screenshot", shot});
@@ -437,4 +447,123 @@ TEST_F(DesktopWindowTest, ANormalStartIsQuiet) {
     const std::string log = output();
     for (const char* noise : {"ALSA lib", "analytics", "promotion", "ads:"})
         EXPECT_EQ(log.find(noise), std::string::npos) << noise << " in\n" << log;
+}
+
+namespace {
+
+eng::Texture2D* patternOf(int w, int h, uint8_t red, uint8_t alphaAtRim) {
+    std::vector<uint8_t> rgba(size_t(w * h * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[size_t((y * w + x) * 4)];
+            const bool rim = std::min({x, y, w - 1 - x, h - 1 - y}) < 4;
+            p[0] = red, p[1] = uint8_t(x * 5), p[2] = uint8_t(y * 7), p[3] = rim ? alphaAtRim : 255;
+        }
+    return eng::Texture2D::createWithPixels(w, h, std::move(rgba));
+}
+
+// The largest difference of a colour channel between what the X server shows in `window` and
+// `expected`, read back with the server's own XGetImage (256 when it cannot be read).
+int largestDifferenceOnScreen(SDL_Window* window, const eng::RgbaImage& expected) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || expected.empty())
+        return 256;
+    Display* display = info.info.x11.display;
+    XSync(display, False);
+    XImage* image = XGetImage(display, info.info.x11.window, 0, 0, unsigned(expected.width),
+                              unsigned(expected.height), AllPlanes, ZPixmap);
+    if (!image) return 256;
+    int largest = 0;
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x) {
+            const unsigned long shown = XGetPixel(image, x, y);
+            const uint8_t* want = &expected.pixels[(size_t(y) * size_t(expected.width) + size_t(x)) * 4];
+            const int channels[3] = {int((shown >> 16) & 0xFF), int((shown >> 8) & 0xFF), int(shown & 0xFF)};
+            for (int c = 0; c < 3; ++c)
+                largest = std::max(largest, std::abs(channels[c] - int(want[c])));
+        }
+    XDestroyImage(image);
+    return largest;
+}
+
+} // namespace
+
+// Drawing in software on the window's surface, each frame redraws and sends only its damaged
+// rectangles; what the X server shows must still be the whole frame, every pixel, after small
+// moves of stretched pictures and after the window was made larger and smaller again.
+TEST_F(DesktopWindowTest, TheWindowSurfaceShowsWholeFramesThoughOnlyWhatChangedIsSent) {
+    ::setenv("DISPLAY", XServer::instance().display().c_str(), 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const int width = 652, height = 870; // the default window: every picture stretched
+    SDL_Window* window = SDL_CreateWindow("Pawvella surface", 0, 0, width, height, SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    auto onSurface = eng::SdlRenderer::createForWindowSurface(window);
+    ASSERT_NE(onSurface, nullptr);
+    eng::SdlRenderer* shown = onSurface.get();
+    shown->setKeepsFrameCopy(true); // the surface as each frame is sent
+    auto owned = testing_support::DamageCheckingRenderer::create(std::move(onSurface), width, height);
+    ASSERT_NE(owned, nullptr);
+    testing_support::DamageCheckingRenderer* renderer = owned.get();
+    harness().setWindowSize(float(width), float(height));
+    eng::Director::instance().setRenderer(std::move(owned));
+    eng::Scene* scene = eng::Scene::create();
+    eng::Director::instance().runWithScene(scene);
+    auto place = [&](eng::Texture2D* texture, float x, float y, float scale) {
+        eng::Sprite* sprite = eng::Sprite::createWithTexture(texture);
+        sprite->setPosition(x, y);
+        sprite->setScale(scale);
+        scene->addChild(sprite);
+        return sprite;
+    };
+    place(patternOf(96, 128, 40, 255), width / 2.0f, height / 2.0f, height / 128.0f + 0.01f);
+    place(patternOf(150, 90, 200, 90), 280.3f, 500.7f, 1.13f);
+    eng::Sprite* mover = place(patternOf(30, 30, 250, 120), 200.0f, 300.0f, 1.41f);
+    eng::Sprite* pulse = place(patternOf(60, 40, 120, 200), 450.6f, 650.2f, 0.85f);
+
+    // The window is on screen before the first frame, which is drawn whole.
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    for (bool exposed = false; !exposed && std::chrono::steady_clock::now() < until;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            exposed =
+                exposed || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED);
+        std::this_thread::sleep_for(10ms);
+    }
+    auto drawAndCompare = [&](const std::string& what) {
+        SDL_PumpEvents();
+        harness().frame();
+        EXPECT_EQ(largestDifferenceOnScreen(window, renderer->whole().readPixels()), 0)
+            << what << ": on screen";
+        EXPECT_EQ(renderer->largestDifference(), 0) << what << ": on the window's surface";
+    };
+    drawAndCompare("the first frame");
+    for (int frame = 0; frame < 12; ++frame) {
+        mover->setPosition(200.0f + float(frame + 1) * 3.3f, 300.0f + float(frame + 1) * 1.7f);
+        pulse->setScale(0.85f + 0.01f * float((frame + 1) % 4));
+        drawAndCompare("frame " + std::to_string(frame));
+        EXPECT_GE(shown->rectanglesSentLastFrame(), 1);
+        EXPECT_LT(shown->pixelsFilledLastFrame(), 0.2 * renderer->whole().pixelsFilledLastFrame())
+            << "frame " << frame << ": only what changed is drawn";
+    }
+    harness().frame();
+    EXPECT_FALSE(shown->presentedLastFrame()) << "nothing changed: nothing sent";
+    EXPECT_EQ(shown->rectanglesSentLastFrame(), 0);
+
+    // A window made larger and back again has a new surface, holding nothing: drawn whole.
+    for (auto [w, h] : {std::pair{width + 40, height + 30}, std::pair{width, height}}) {
+        SDL_SetWindowSize(window, w, h);
+        for (int i = 0; i < 50; ++i) {
+            SDL_PumpEvents();
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    mover->setPosition(100.0f, 120.0f);
+    drawAndCompare("after a resize");
+    mover->setPosition(104.5f, 125.0f);
+    drawAndCompare("and a small move after it");
+
+    eng::Director::instance().setRenderer(nullptr);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

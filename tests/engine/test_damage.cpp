@@ -153,3 +153,76 @@ TEST_F(DamageTest, ABurstOfParticlesLooksAsWholeFramesEveryFrame) {
     }
     EXPECT_GT(presented, 50);
 }
+
+// At the window's default size and at one of no round scale, every picture is stretched. Drawn
+// again under the damage, or cut by an opaque picture over it, a stretched picture must give the
+// very pixels of the whole, so a small change costs a small part of a frame, not the pictures
+// it touches.
+TEST(StretchedDamageTest, AStretchedSceneDrawnOnlyWhereItChangedLooksAsWholeFramesAndStaysSmall) {
+    for (auto [width, height] : {std::pair{652, 870}, std::pair{517, 689}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        testing_support::EngineHarness harness;
+        harness.setWindowSize(float(width), float(height));
+        auto owned = testing_support::DamageCheckingRenderer::create(width, height);
+        ASSERT_NE(owned, nullptr);
+        testing_support::DamageCheckingRenderer* renderer = owned.get();
+        eng::Director::instance().setRenderer(std::move(owned));
+        eng::Scene* scene = eng::Scene::create();
+        eng::Director::instance().runWithScene(scene);
+        const float scale = float(width) / 768.0f; // the art is made for a 768-wide canvas
+        auto place = [&](eng::Texture2D* texture, eng::Vec2 at, float stretch) {
+            eng::Sprite* sprite = eng::Sprite::createWithTexture(texture);
+            sprite->setPosition(at.x, at.y);
+            sprite->setScale(stretch);
+            scene->addChild(sprite);
+            return sprite;
+        };
+        const float middleX = float(width) / 2, middleY = float(height) / 2;
+        place(pictureOf(96, 128, 40), {middleX, middleY}, float(height) / 128.0f + 0.01f); // the background
+        eng::Sprite* soft =
+            place(pictureOf(150, 90, 200, 90), {middleX - 40.3f, middleY + 60.7f}, scale * 1.3f);
+        eng::Sprite* mirrored = place(pictureOf(80, 60, 120, 60), {middleX + 90.2f, middleY - 70.6f}, scale);
+        mirrored->setFlippedX(true);
+        eng::Sprite* faded =
+            place(pictureOf(120, 120, 160), {middleX + 20.4f, middleY + 10.2f}, scale * 1.7f);
+        faded->setOpacity(150);
+        faded->setColor({255, 200, 120});
+        eng::Sprite* cover = place(pictureOf(70, 50, 30), {middleX + 35.5f, middleY + 5.5f}, scale * 1.1f);
+        eng::Sprite* glow =
+            place(pictureOf(40, 40, 90, 0), {middleX - 100.8f, middleY - 20.1f}, scale * 2.2f);
+        glow->setBlendMode(eng::BlendMode::Additive);
+        eng::Sprite* turned = place(pictureOf(60, 30, 220), {middleX - 60.1f, middleY - 150.3f}, scale);
+        turned->setRotation(17);
+        eng::Sprite* mover = place(pictureOf(12, 12, 250), {middleX - 30.0f, middleY + 30.0f}, scale * 1.5f);
+
+        harness.frame();
+        harness.frame();
+        for (int frame = 0; frame < 24; ++frame) {
+            // Small steps through the stretched pictures, not on whole pixels.
+            mover->setPosition(middleX - 30.0f + float(frame) * 2.37f,
+                               middleY + 30.0f + float(frame) * 1.13f);
+            harness.frame();
+            ASSERT_EQ(renderer->largestDifference(), 0) << "frame " << frame;
+            EXPECT_LT(renderer->changesOnly().pixelsFilledLastFrame(),
+                      0.05 * renderer->whole().pixelsFilledLastFrame())
+                << "frame " << frame << ": a small move costs a small part of the frame";
+        }
+        // Changes of the stretched pictures themselves: each drawn again only in part of the frame.
+        const std::function<void()> changes[] = {
+            [&] { soft->setOpacity(200); },
+            [&] {
+                faded->setColor({90, 255, 255});
+            },
+            [&] { cover->setPosition(cover->getPositionX() + 0.6f, cover->getPosition().y); },
+            [&] { glow->setScale(scale * 2.0f); },
+            [&] { mirrored->setFlippedX(false); },
+            [&] { turned->setRotation(23); },
+        };
+        for (size_t k = 0; k < std::size(changes); ++k) {
+            changes[k]();
+            harness.frame();
+            EXPECT_EQ(renderer->largestDifference(), 0) << "change " << k;
+            EXPECT_TRUE(renderer->presentedLastFrame());
+        }
+    }
+}

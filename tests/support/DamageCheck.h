@@ -21,9 +21,14 @@ public:
         auto changes = eng::SdlRenderer::createHeadless(width, height);
         auto whole = eng::SdlRenderer::createHeadless(width, height);
         if (!changes || !whole) return nullptr;
-        changes->setDrawsOnlyChanges(true);
-        return std::unique_ptr<DamageCheckingRenderer>(
-            new DamageCheckingRenderer(std::move(changes), std::move(whole)));
+        return create(std::move(changes), std::move(whole));
+    }
+    // Drawing only changes with `changes` (a window's renderer, say) beside a whole software frame.
+    static std::unique_ptr<DamageCheckingRenderer> create(std::unique_ptr<eng::SdlRenderer> changes,
+                                                          int width, int height) {
+        auto whole = eng::SdlRenderer::createHeadless(width, height);
+        if (!changes || !whole) return nullptr;
+        return create(std::move(changes), std::move(whole));
     }
 
     void beginFrame(eng::Color4F clearColour) override {
@@ -93,6 +98,12 @@ public:
     }
 
 private:
+    static std::unique_ptr<DamageCheckingRenderer> create(std::unique_ptr<eng::SdlRenderer> changes,
+                                                          std::unique_ptr<eng::SdlRenderer> whole) {
+        changes->setDrawsOnlyChanges(true);
+        return std::unique_ptr<DamageCheckingRenderer>(
+            new DamageCheckingRenderer(std::move(changes), std::move(whole)));
+    }
     DamageCheckingRenderer(std::unique_ptr<eng::SdlRenderer> changes, std::unique_ptr<eng::SdlRenderer> whole)
         : changes_(std::move(changes)), whole_(std::move(whole)) {}
     std::unique_ptr<eng::SdlRenderer> changes_, whole_;

@@ -24,6 +24,7 @@ struct SDL_Window;
 namespace eng {
 
 class FrameRecorder;
+class ScaledBlitter;
 struct Piece;
 
 class SdlRenderer : public Renderer {
@@ -34,6 +35,11 @@ public:
     // Draws into a `width` × `height` memory surface through the software renderer; needs no
     // display and no SDL video driver. Null, with a log line, on failure.
     static std::unique_ptr<SdlRenderer> createHeadless(int width, int height);
+    // Draws with SDL's software renderer into `window`'s own surface, which keeps its pixels
+    // between frames: drawing only changes, just the damaged rectangles are drawn again and sent
+    // to the window. Where the pixels are filled by the CPU anyway, the cheapest way to show a
+    // frame that changes a little. Null, with a log line, when the window has no such surface.
+    static std::unique_ptr<SdlRenderer> createForWindowSurface(SDL_Window* window);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -95,6 +101,10 @@ public:
     size_t uploadedBytes() const;
 
     bool isHeadless() const { return surface_ != nullptr; }
+    bool drawsOnWindowSurface() const { return window_ != nullptr; }
+    // On a window's surface: the rectangles of it sent to the window for the last frame (none
+    // when nothing changed, one for a whole frame).
+    int rectanglesSentLastFrame() const { return rectanglesSentLastFrame_; }
     bool isSoftware() const { return software_; }
     std::string driverName() const;
     SDL_Renderer* sdlRenderer() const { return renderer_; }
@@ -116,11 +126,16 @@ private:
     void clearRect(const SDL_Rect& rect);
     void submitFrame(const std::vector<PixelRect>* damage);
     RgbaImage readCurrentTarget(int width, int height, bool bgra = false);
+    SDL_Surface* writableTarget() const;
+    void present(bool sendsOnlyDamage);
     RgbaImage drawOffscreen(Node* node, int width, int height, Color4F clearColour, bool bgra,
                             std::string* error);
 
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* surface_ = nullptr; // headless only: what the software renderer draws into
+    SDL_Surface* surface_ = nullptr;       // headless only: what the software renderer draws into
+    SDL_Window* window_ = nullptr;         // drawing on this window's surface
+    SDL_Surface* windowSurface_ = nullptr; // the window's surface as this frame began
+    bool drawingOffscreen_ = false;        // a picture for the game, not the frame
     bool software_ = false;
     bool keepsFrameCopy_ = false;
     RgbaImage frameCopy_;
@@ -148,9 +163,17 @@ private:
                                 std::vector<BatchVertex>& out);
     void appendClipped(const BatchVertex* triangle, float guard, std::vector<BatchVertex>& out);
     void emit(Texture2D* texture, int sdlBlendMode, const BatchVertex* vertices, size_t count);
+    void blitPart(const Piece& rect, const PixelRect& part, int sdlBlendMode);
     void issueBatch();
 
     std::unique_ptr<FrameRecorder> recorder_; // the frame's pieces until they go to SDL
+    // Where the frame's pixels can be written straight (a memory or window surface), stretched
+    // pictures are drawn here rather than by SDL, so that a part of one drawn again under a
+    // damaged rectangle has exactly the pixels of the whole.
+    std::unique_ptr<ScaledBlitter> blitter_;
+    bool blitsStretched_ = false;
+    int rectanglesSentLastFrame_ = 0;
+    std::vector<PixelRect> sentDamage_; // the damaged rectangles of the frame being shown
     bool drawsOnlyChanges_ = false;
     bool presentedLastFrame_ = true;
     bool inFrame_ = false;

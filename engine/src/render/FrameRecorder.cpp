@@ -50,8 +50,11 @@ constexpr size_t kFramesRemembered = 4;
 constexpr size_t kMostSkippedPieces = 64;
 // Damage over more of the target than this is drawn as a whole frame: each damaged rectangle is a
 // pass over the frame's pieces, and on Mesa's llvmpipe the passes over 76 % of the title cost
-// more than drawing it whole (bench_damage: 10.0 against 6.3 ms a frame).
+// more than drawing it whole (bench_damage: 10.0 against 6.3 ms a frame). Where the backend draws
+// stretched pictures itself, a pass costs little beyond its pixels, and drawing in part pays
+// until the damage is nearly all of the target.
 constexpr double kWholeShare = 0.5;
+constexpr double kWholeShareWithExactParts = 0.85;
 
 uint64_t digest(uint64_t hash, const void* data, size_t size) { // FNV-1a
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -103,7 +106,8 @@ double areaOf(const std::vector<PixelRect>& rects) {
 
 bool sameSpace(const TargetSpace& a, const TargetSpace& b) {
     return a.width == b.width && a.height == b.height && a.scaleX == b.scaleX && a.scaleY == b.scaleY &&
-           a.flipsY == b.flipsY && a.roundsStretchedPictures == b.roundsStretchedPictures;
+           a.flipsY == b.flipsY && a.roundsStretchedPictures == b.roundsStretchedPictures &&
+           a.stretchedPartsExact == b.stretchedPartsExact;
 }
 
 } // namespace
@@ -230,7 +234,7 @@ bool FrameRecorder::recordRect(Piece& piece) const {
         }
     }
 
-    if (!target_.roundsStretchedPictures || rect.pixelExact) {
+    if (!target_.roundsStretchedPictures || target_.stretchedPartsExact || rect.pixelExact) {
         // Cut to the target: exact for any rectangle on the GPU, and for whole pixels anywhere.
         const PixelRect kept =
             PixelRect{rect.x0, rect.y0, rect.x1, rect.y1}.intersection({0, 0, target_.width, target_.height});
@@ -319,7 +323,8 @@ void FrameRecorder::findVisibleParts() {
         piece.middle = {};
         // Cutting pieces out is exact on the GPU; with a rasteriser of its own rounding only on
         // whole pixels, one texel to a pixel.
-        const bool canCut = piece.isRect && (!target_.roundsStretchedPictures || piece.pixelExact);
+        const bool canCut = piece.isRect && (!target_.roundsStretchedPictures ||
+                                             target_.stretchedPartsExact || piece.pixelExact);
         if (!canCut) {
             piece.hidden = std::any_of(occluders_.begin(), occluders_.end(),
                                        [&](const PixelRect& o) { return o.contains(piece.bounds); });
@@ -427,7 +432,7 @@ void FrameRecorder::findDamage(int surfaceAge, uint64_t frameKey) {
         for (size_t age = 0; age + 1 < size_t(surfaceAge); ++age)
             for (const PixelRect& rect : history_[age])
                 addDamage(damage_, rect);
-    if (!damagesWhole_ && target_.roundsStretchedPictures) {
+    if (!damagesWhole_ && target_.roundsStretchedPictures && !target_.stretchedPartsExact) {
         // A rasteriser of its own rounding samples a stretched picture cut by a clip from other
         // texels than the whole picture: such a picture is drawn again all over, or not at all.
         for (bool grown = true; grown;) {
@@ -448,7 +453,8 @@ void FrameRecorder::findDamage(int surfaceAge, uint64_t frameKey) {
             }
         }
     }
-    if (areaOf(damage_) > kWholeShare * whole.area()) damagesWhole_ = true;
+    const double wholeShare = target_.stretchedPartsExact ? kWholeShareWithExactParts : kWholeShare;
+    if (areaOf(damage_) > wholeShare * whole.area()) damagesWhole_ = true;
     if (damagesWhole_) damage_.assign(1, whole);
 
     history_.insert(history_.begin(), comparable ? changed_ : std::vector<PixelRect>{whole});

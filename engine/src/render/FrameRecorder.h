@@ -29,6 +29,10 @@ struct TargetSpace {
     // texel to a pixel, is stretched its own way, so it is never cut and its opaque part is kept
     // a pixel clear of its edge.
     bool roundsStretchedPictures = false;
+    // With that rounding, the backend draws stretched pictures itself so that a part of one (cut
+    // by a later opaque picture, or by the damage) has exactly the pixels of the whole: they
+    // can be cut and drawn again in part like any other.
+    bool stretchedPartsExact = false;
     // With that rounding, a picture not on whole pixels reaching further than this past the
     // target goes as triangles, which the backend cuts to the target first.
     float stretchedRectReach = INFINITY;

@@ -4,6 +4,7 @@
 #include "engine/Node.h"
 #include "engine/Texture.h"
 #include "render/FrameRecorder.h"
+#include "render/ScaledBlit.h"
 #include "render/SdlGuardBands.h"
 
 #include <SDL.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -80,7 +82,36 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) 
     return renderer;
 }
 
-SdlRenderer::SdlRenderer() : recorder_(std::make_unique<FrameRecorder>()) {}
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindowSurface(SDL_Window* window) {
+    if (!window) {
+        logMessage(LogLevel::Error, "render", "no window to draw into");
+        return nullptr;
+    }
+    // SDL would otherwise put the window's surface on a texture of an OpenGL renderer, which on a
+    // machine without a graphics card costs a whole software stretch of the window each frame
+    // and keeps nothing; X11's own shared-memory image keeps the pixels and takes rectangles.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    int software = -1;
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0)
+            software = i;
+    }
+    SDL_Renderer* sdl = software >= 0 ? SDL_CreateRenderer(window, software, SDL_RENDERER_SOFTWARE) : nullptr;
+    if (!sdl) {
+        logf(LogLevel::Error, "render", "cannot draw on the window's surface: %s", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> renderer(new SdlRenderer());
+    renderer->renderer_ = sdl;
+    renderer->window_ = window;
+    renderer->software_ = true;
+    logMessage(LogLevel::Info, "render", "drawing in software on the window's surface");
+    return renderer;
+}
+
+SdlRenderer::SdlRenderer()
+    : recorder_(std::make_unique<FrameRecorder>()), blitter_(std::make_unique<ScaledBlitter>()) {}
 
 SdlRenderer::~SdlRenderer() {
     // SDL frees a renderer's textures with it; take ours off the pictures first so none of them
@@ -173,8 +204,11 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     const int w = texture->pixelsWide(), h = texture->pixelsHigh();
     if (w <= 0 || h <= 0) return nullptr;
     if (texture->pixels().size() < size_t(w) * size_t(h) * 4) return nullptr;
+    // In software a picture is kept where the stretching blitter can read it (a streaming
+    // texture of SDL's software renderer is a plain surface, locked for free).
     SDL_Texture* sdlTexture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                          software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
     if (!sdlTexture) {
         logf(LogLevel::Error, "render", "cannot upload picture %s: %s", texture->name().c_str(),
              SDL_GetError());
@@ -218,6 +252,12 @@ void SdlRenderer::prepareTexture(Texture2D* texture) {
 // ---- Frame
 
 void SdlRenderer::beginFrame(Color4F clearColour) {
+    if (window_) {
+        // SDL makes the window's surface anew when the window changes size: it holds nothing.
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface != windowSurface_) recorder_->forgetDrawnFrames();
+        windowSurface_ = surface;
+    }
     batch_.clear();
     drawCalls_ = 0;
     pixelsFilled_ = pixelsBlended_ = 0;
@@ -266,8 +306,10 @@ void SdlRenderer::setTarget(float width, float height, float scaleX, float scale
     scaleX_ = scaleX;
     scaleY_ = scaleY;
     TargetSpace space{width, height, scaleX, scaleY, true};
+    blitsStretched_ = software_ && writableTarget() != nullptr;
     if (software_) {
         space.roundsStretchedPictures = true;
+        space.stretchedPartsExact = blitsStretched_;
         space.stretchedRectReach = kSoftwareGuardBand;
     }
     recorder_->begin(space);
@@ -330,11 +372,12 @@ bool SdlRenderer::beginReducedFrame(Size scene) {
 // damaged part is drawn again.
 void SdlRenderer::endFrame() {
     inFrame_ = false;
+    bool sendsOnlyDamage = false; // a window's surface need take only the damaged rectangles
     if (!drawsOnlyChanges_ || flushedMidFrame_) {
         if (flushedMidFrame_) recorder_->forgetDrawnFrames();
         flush();
     } else {
-        const bool keepsPixels = surface_ || drawingReduced_;
+        const bool keepsPixels = surface_ || window_ || drawingReduced_;
         // Whatever besides the pieces decides what is shown: a new one shows the frame whole.
         const float shown[] = {clearColour_.r,        clearColour_.g,        clearColour_.b,
                                clearColour_.a,        barColour_.r,          barColour_.g,
@@ -353,10 +396,13 @@ void SdlRenderer::endFrame() {
             drawingReduced_ = false;
             drawCallsLastFrame_ = 0;
             pixelsFilledLastFrame_ = pixelsBlendedLastFrame_ = 0;
+            rectanglesSentLastFrame_ = 0;
             presentedLastFrame_ = false;
             return;
         }
+        if (!recorder_->damagesWholeTarget()) sentDamage_ = recorder_->damage();
         submitFrame(recorder_->damagesWholeTarget() ? nullptr : &recorder_->damage());
+        sendsOnlyDamage = !recorder_->damagesWholeTarget() && !drawingReduced_;
     }
     presentedLastFrame_ = true;
     if (drawingReduced_) {
@@ -387,7 +433,34 @@ void SdlRenderer::endFrame() {
         Size size = sdlOutputSize();
         frameCopy_ = readCurrentTarget(int(size.width), int(size.height));
     }
-    SDL_RenderPresent(renderer_);
+    present(sendsOnlyDamage);
+}
+
+void SdlRenderer::present(bool sendsOnlyDamage) {
+    if (!window_ || !sendsOnlyDamage) {
+        SDL_RenderPresent(renderer_);
+        rectanglesSentLastFrame_ = 1;
+        return;
+    }
+    SDL_RenderFlush(renderer_);
+    std::vector<SDL_Rect> rects;
+    for (const PixelRect& rect : sentDamage_)
+        rects.push_back({int(rect.x0), int(rect.y0), int(rect.x1 - rect.x0), int(rect.y1 - rect.y0)});
+    if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size())) != 0) {
+        logf(LogLevel::Warning, "render", "cannot show the frame: %s", SDL_GetError());
+        recorder_->forgetDrawnFrames();
+    }
+    rectanglesSentLastFrame_ = int(rects.size());
+}
+
+// The frame's own pixels, where they can be written straight: the memory surface, or the
+// window's, in a 32-bit format with the colour in the low three bytes.
+SDL_Surface* SdlRenderer::writableTarget() const {
+    if (drawingReduced_ || drawingOffscreen_) return nullptr;
+    SDL_Surface* target = surface_ ? surface_ : windowSurface_;
+    if (!target || SDL_MUSTLOCK(target)) return nullptr;
+    const Uint32 format = target->format->format;
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888 ? target : nullptr;
 }
 
 // ---- Reading back
@@ -443,12 +516,14 @@ RgbaImage SdlRenderer::drawOffscreen(Node* node, int width, int height, Color4F 
         SDL_DestroyTexture(target);
         return fail(std::string("cannot draw off-screen: ") + SDL_GetError());
     }
+    drawingOffscreen_ = true;
     setTarget(float(width), float(height));
     clearLater(clearColour);
     Node* parent = node->getParent();
     node->visit(*this, parent ? parent->nodeToWorldTransform() : AffineTransform::identity());
     RgbaImage image = readCurrentTarget(width, height, bgra);
     SDL_SetRenderTarget(renderer_, previousTarget);
+    drawingOffscreen_ = false;
     setTarget(previousWidth, previousHeight, previousScaleX, previousScaleY);
     SDL_DestroyTexture(target);
     if (image.empty()) return fail(std::string("cannot read the off-screen picture: ") + SDL_GetError());

@@ -6,6 +6,7 @@
 
 #include "engine/Texture.h"
 #include "render/FrameRecorder.h"
+#include "render/ScaledBlit.h"
 #include "render/SdlGuardBands.h"
 
 #include <SDL.h>
@@ -207,6 +208,13 @@ void SdlRenderer::submitRect(const Piece& rect) {
     };
     auto emitPart = [&](const PixelRect& part, SDL_BlendMode partMode) {
         if (part.empty()) return;
+        if (blitsStretched_ && !rect.pixelExact) {
+            blitPart(rect, part, partMode);
+            const double filled = clip_.empty() ? part.area() : part.intersection(clip_).area();
+            pixelsFilled_ += filled;
+            if (partMode != SDL_BLENDMODE_NONE) pixelsBlended_ += filled;
+            return;
+        }
         const float u0 = texelEdges ? texelU(part.x0) : FrameRecorder::uAt(rect, part.x0);
         const float u1 = texelEdges ? texelU(part.x1) : FrameRecorder::uAt(rect, part.x1);
         const float v0 = texelEdges ? texelV(part.y0) : FrameRecorder::vAt(rect, part.y0);
@@ -238,6 +246,44 @@ void SdlRenderer::submitRect(const Piece& rect) {
     }
     for (const PixelRect& rim : rims_)
         emitPart(rim, mode);
+}
+
+// A stretched picture (or a plain rectangle not on whole pixels) written straight into the
+// frame's surface: its texels chosen from the whole picture's corners, whatever part of it is
+// drawn and whatever the clip, so a picture drawn again under the damage matches the whole.
+void SdlRenderer::blitPart(const Piece& rect, const PixelRect& part, int sdlBlendMode) {
+    SDL_Surface* target = writableTarget();
+    if (!target) return;
+    SDL_Texture* sdlTexture = rect.texture ? textureFor(rect.texture) : nullptr;
+    if (rect.texture && !sdlTexture) return; // a picture that cannot be shown draws nothing
+    // What SDL holds of the frame goes on the surface first, so the order stays the frame's.
+    issueBatch();
+    SDL_RenderFlush(renderer_);
+    ConstPixelBuffer source;
+    if (sdlTexture) {
+        void* pixels = nullptr;
+        int pitch = 0, wide = 0, high = 0;
+        if (SDL_QueryTexture(sdlTexture, nullptr, nullptr, &wide, &high) != 0 ||
+            SDL_LockTexture(sdlTexture, nullptr, &pixels, &pitch) != 0)
+            return;
+        source = {static_cast<const uint32_t*>(pixels), wide, high, pitch};
+    }
+    const BlitBlend blend = sdlBlendMode == SDL_BLENDMODE_NONE  ? BlitBlend::Copy
+                            : sdlBlendMode == SDL_BLENDMODE_ADD ? BlitBlend::Additive
+                                                                : BlitBlend::Alpha;
+    const StretchedPicture picture{rect.x0, rect.y0, rect.x1, rect.y1, rect.u0, rect.v0,
+                                   rect.u1, rect.v1, rect.r,  rect.g,  rect.b,  rect.a};
+    const PixelBuffer pixels{static_cast<uint32_t*>(target->pixels), target->w, target->h, target->pitch};
+    // A part's edges on the picture's own edges leave those to the picture; its other edges (and
+    // the damage's) lie on whole pixels.
+    PixelRect within = part;
+    if (within.x0 <= rect.x0) within.x0 = -INFINITY;
+    if (within.y0 <= rect.y0) within.y0 = -INFINITY;
+    if (within.x1 >= rect.x1) within.x1 = INFINITY;
+    if (within.y1 >= rect.y1) within.y1 = INFINITY;
+    if (!clip_.empty()) within = within.intersection(clip_);
+    blitter_->blit(pixels, sdlTexture ? &source : nullptr, picture, within, blend);
+    if (sdlTexture) SDL_UnlockTexture(sdlTexture);
 }
 
 // A piece that is not an upright picture: its triangles, cut to the guard band where they reach
