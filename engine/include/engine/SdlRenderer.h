@@ -164,6 +164,7 @@ private:
     void appendClipped(const BatchVertex* triangle, float guard, std::vector<BatchVertex>& out);
     void emit(Texture2D* texture, int sdlBlendMode, const BatchVertex* vertices, size_t count);
     void blitPart(const Piece& rect, const PixelRect& part, int sdlBlendMode);
+    bool blitTurned(const Piece& piece, const Vertex* corners);
     void issueBatch();
 
     std::unique_ptr<FrameRecorder> recorder_; // the frame's pieces until they go to SDL

@@ -48,8 +48,22 @@ struct ScaledBlitTap {
     uint32_t weight; // of the second, in 256ths
 };
 
+// A picture on a parallelogram (turned, skewed or mirrored): its corners a, b and c on the target
+// (y down; the fourth is b + c - a) and the texture coordinates there.
+struct TurnedPicture {
+    float ax = 0, ay = 0, bx = 0, by = 0, cx = 0, cy = 0;
+    float au = 0, av = 0, bu = 0, bv = 0, cu = 0, cv = 0;
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
 class ScaledBlitter {
 public:
+    // Writes the pixels of `picture` whose centres lie inside both the parallelogram and `within`,
+    // filtered bilinearly. False, drawing nothing, for a parallelogram too thin or too far out
+    // for the blitter's fixed point (the caller draws it some other way).
+    bool blitTurned(const PixelBuffer& target, const ConstPixelBuffer& source, const TurnedPicture& picture,
+                    const PixelRect& within, BlitBlend blend);
+
     // Writes the pixels of `picture` whose centres lie inside `within` (and on the target). A
     // null `source` fills with the colour alone. An edge of `within` meant to leave the picture's
     // own edge alone lies at least a pixel beyond it.

@@ -286,10 +286,52 @@ void SdlRenderer::blitPart(const Piece& rect, const PixelRect& part, int sdlBlen
     if (sdlTexture) SDL_UnlockTexture(sdlTexture);
 }
 
+// A turned picture in one colour, written straight into the frame's surface like a stretched one
+// (and for the same reason: SDL's triangles are not cut by the damage the same way as whole).
+// False when it is left to SDL's triangles.
+bool SdlRenderer::blitTurned(const Piece& piece, const Vertex* corners) {
+    const Vertex &a = corners[0], &b = corners[1], &c = corners[2], &d = corners[3];
+    for (const Vertex* v : {&b, &c, &d})
+        if (v->r != a.r || v->g != a.g || v->b != a.b || v->a != a.a) return false;
+    SDL_Surface* target = writableTarget();
+    SDL_Texture* sdlTexture = target ? textureFor(piece.texture) : nullptr;
+    if (!sdlTexture) return false;
+    issueBatch();
+    SDL_RenderFlush(renderer_);
+    void* texels = nullptr;
+    int pitch = 0, wide = 0, high = 0;
+    if (SDL_QueryTexture(sdlTexture, nullptr, nullptr, &wide, &high) != 0 ||
+        SDL_LockTexture(sdlTexture, nullptr, &texels, &pitch) != 0)
+        return false;
+    const ConstPixelBuffer source{static_cast<const uint32_t*>(texels), wide, high, pitch};
+    const TurnedPicture picture{a.x, a.y, b.x, b.y, c.x, c.y, a.u, a.v,
+                                b.u, b.v, c.u, c.v, a.r, a.g, a.b, a.a};
+    const BlitBlend blend = piece.coversWhatIsUnder              ? BlitBlend::Copy
+                            : piece.blend == BlendMode::Additive ? BlitBlend::Additive
+                                                                 : BlitBlend::Alpha;
+    const PixelBuffer pixels{static_cast<uint32_t*>(target->pixels), target->w, target->h, target->pitch};
+    const PixelRect everywhere{-INFINITY, -INFINITY, INFINITY, INFINITY};
+    const bool drawn =
+        blitter_->blitTurned(pixels, source, picture, clip_.empty() ? everywhere : clip_, blend);
+    SDL_UnlockTexture(sdlTexture);
+    if (!drawn) return false;
+    const double area =
+        std::abs(double(b.x - a.x) * double(c.y - a.y) - double(b.y - a.y) * double(c.x - a.x));
+    const double share = clip_.empty() || piece.bounds.area() <= 0
+                             ? 1.0
+                             : std::min(1.0, piece.bounds.intersection(clip_).area() / piece.bounds.area());
+    pixelsFilled_ += area * share;
+    if (blend != BlitBlend::Copy) pixelsBlended_ += area * share;
+    return true;
+}
+
 // A piece that is not an upright picture: its triangles, cut to the guard band where they reach
 // far out, and in software split where they are too big for SDL's fixed point.
 void SdlRenderer::submitTriangles(const Piece& piece) {
     const Vertex* corners = &recorder_->vertices()[piece.firstVertex];
+    if (blitsStretched_ && piece.shape == PieceShape::Quad && piece.parallelogram && piece.texture &&
+        blitTurned(piece, corners))
+        return;
     auto batchVertex = [](const Vertex& v) { return BatchVertex{v.x, v.y, v.r, v.g, v.b, v.a, v.u, v.v}; };
     BatchVertex pieceTriangles[6];
     int cornerCount = 3;
