@@ -5,6 +5,7 @@
 #include "HostBridge.h"
 #include "Language.h"
 #include "Layout.h"
+#include "Relayout.h"
 #include "ViewScaling.h"
 
 #include "engine/Director.h"
@@ -91,6 +92,19 @@ void enterForeground() {
     });
 }
 
+void surfaceResized(int width, int height) {
+    onGame([width, height] { requestWindowSize(width, height); });
+}
+
+void setWindowSizeListener(std::function<void(int width, int height)> listener) {
+    if (!listener) {
+        ::setWindowSizeListener({});
+        return;
+    }
+    ::setWindowSizeListener(
+        [listener = std::move(listener)](eng::Size size) { listener(int(size.width), int(size.height)); });
+}
+
 void onScaleMyView(const char* text) {
     onGame([copy = std::string(text ? text : "")] { receiveHostViewScale(copy); });
 }
@@ -144,6 +158,7 @@ void shutdown() {
     eng::AutoreleasePool::instance().drain();
     gApplication.reset();
     resetGameState();
+    forgetRequestedWindowSize();
     gGameThread.store(std::thread::id());
 }
 

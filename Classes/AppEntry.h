@@ -17,6 +17,15 @@ void nativeInit(int width, int height);
 void enterBackground();
 void enterForeground();
 
+// The host's surface has taken another size and the host wants the game laid out for it (the
+// browser, on a resize or a turn of the tablet): the running screen is built again for it where
+// it is at rest, otherwise the next screen is. A host that does not call this (the mobile library)
+// keeps the game at the size of its first surface, as the game has always been.
+void surfaceResized(int width, int height);
+// Told the window size whenever the game takes up a new one, before anything is drawn at it: the
+// host sets its renderer's output and viewport for it here.
+void setWindowSizeListener(std::function<void(int width, int height)> listener);
+
 // Host callbacks.
 void onScaleMyView(const char* text);
 void onAdColonyAdAvailable();

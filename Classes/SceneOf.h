@@ -4,8 +4,12 @@
 //
 // Where a screen's files are still on their way (a browser on a slow link), the scene is a
 // waiting screen instead, which gives way to the real one as soon as they are all there.
+//
+// A new window size the host asked for and no screen has taken up yet is taken up here, before
+// the screen is laid out (Relayout.h). `arguments` go to the screen's create().
 #pragma once
 
+#include "Relayout.h"
 #include "WaitingScreen.h"
 
 #include "engine/Engine.h"
@@ -24,12 +28,13 @@ template <class Screen> std::string resourceGroupOf() {
     return mangled.substr(std::min(mangled.find_first_not_of("0123456789"), mangled.size()));
 }
 
-template <class Screen> eng::Scene* sceneOf() {
+template <class Screen, class... Arguments> eng::Scene* sceneOf(Arguments... arguments) {
+    applyRequestedWindowSize();
     const std::string group = resourceGroupOf<Screen>();
     if (!eng::FileUtils::instance().isResourceGroupReady(group))
-        return WaitingScreen::scene(group, [] { return sceneOf<Screen>(); });
+        return WaitingScreen::scene(group, [arguments...] { return sceneOf<Screen>(arguments...); });
     eng::TextureCache::instance().beginRecording(screenName<Screen>());
     eng::Scene* scene = eng::Scene::create();
-    if (Screen* screen = Screen::create()) scene->addChild(screen);
+    if (Screen* screen = Screen::create(arguments...)) scene->addChild(screen);
     return scene;
 }

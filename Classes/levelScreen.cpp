@@ -17,6 +17,8 @@
 #include "engine/ParticleSystem.h"
 #include "engine/SkeletonAnimation.h"
 
+#include <cmath>
+
 using eng::Vec2;
 
 namespace {
@@ -55,6 +57,8 @@ const LevelButtonSpec kLevelButtons[4] = {
     {{114, 182}, 0.5, 0.3, "Level3.png", {90, 70}, {114, 182}, 0.0001f},
 };
 constexpr Vec2 kStackTop(114, 954);
+constexpr Vec2 kBackAt(83, 954);
+constexpr Vec2 kLanguageAt(265, 950);
 constexpr float kStartX = 1500;
 
 bool* phaseFlag(int phase) {
@@ -76,22 +80,25 @@ eng::Scene* levelScreen::scene() {
     return sceneOf<levelScreen>();
 }
 
-bool levelScreen::init() {
+bool levelScreen::init(Entrance entrance) {
     if (!eng::Layer::init()) return false;
     const Layout layout;
     GameState& g = gameState;
+    const bool fresh = entrance == Entrance::Fresh;
 
     g.Is_Main_Screen = false;
     setBackKeyEnabled(true);
-    demoClass::NYMPromotion_ShowHomeScreenPopup(false);
-    GoogleAnalytics::sendScreen("Pawvella_levelScreen");
+    if (fresh) {
+        demoClass::NYMPromotion_ShowHomeScreenPopup(false);
+        GoogleAnalytics::sendScreen("Pawvella_levelScreen");
+    }
 
     // Steps of phase 1 done on an earlier visit count as done from here on.
     if (g.Plucker_State_2 != 6) g.Plucker_State_2 = 5;
     if (g.Plucker_State_3 != 0) g.Plucker_State_3 = 1;
     if (g.Plucker_State_4 != 0) g.Plucker_State_4 = 1;
 
-    if (g.isSoundOn) eng::AudioEngine::instance().playBackgroundMusic("LEVEL SCREEN.mp3", true);
+    if (fresh && g.isSoundOn) eng::AudioEngine::instance().playBackgroundMusic("LEVEL SCREEN.mp3", true);
     setTouchEnabled(true);
 
     eng::Sprite* background = eng::Sprite::create("bg_levelScreen.png");
@@ -112,12 +119,16 @@ bool levelScreen::init() {
         eng::Sprite* button = eng::Sprite::create("button_levelscreen.png");
         button->setScale(layout.S);
         addChild(button);
-        button->setPosition(layout.point(kStartX, spec.place.y));
-        button->runAction(eng::Sequence::create({
-            eng::DelayTime::create(spec.waitSeconds),
-            eng::MoveTo::create(spec.moveSeconds, layout.point(kStackTop.x, kStackTop.y)),
-            eng::MoveTo::create(spec.moveSeconds, layout.point(spec.place.x, spec.place.y)),
-        }));
+        if (fresh) {
+            button->setPosition(layout.point(kStartX, spec.place.y));
+            button->runAction(eng::Sequence::create({
+                eng::DelayTime::create(spec.waitSeconds),
+                eng::MoveTo::create(spec.moveSeconds, layout.point(kStackTop.x, kStackTop.y)),
+                eng::MoveTo::create(spec.moveSeconds, layout.point(spec.place.x, spec.place.y)),
+            }));
+        } else {
+            button->setPosition(layout.point(spec.place.x, spec.place.y));
+        }
         eng::Sprite* label = eng::Sprite::create(spec.labelPicture);
         label->setPosition(spec.labelInButton);
         button->addChild(label);
@@ -127,15 +138,20 @@ bool levelScreen::init() {
     schedule([this](float) { random_levelAction(); }, "random_levelAction", 2.0f);
 
     backButton = eng::Sprite::create("back.png");
-    backButton->setPosition(layout.point(2000, 954));
     backButton->setScale(layout.S);
     addChild(backButton);
-    backButton->runAction(eng::MoveTo::create(0.5, layout.point(83, 954)));
     languageButton = eng::Sprite::create("multy.png");
-    languageButton->setPosition(layout.point(30000, 950));
     languageButton->setScale(layout.S);
     addChild(languageButton);
-    languageButton->runAction(eng::MoveTo::create(0.5, layout.point(265, 950)));
+    if (fresh) {
+        backButton->setPosition(layout.point(2000, 954));
+        backButton->runAction(eng::MoveTo::create(0.5, layout.point(kBackAt.x, kBackAt.y)));
+        languageButton->setPosition(layout.point(30000, 950));
+        languageButton->runAction(eng::MoveTo::create(0.5, layout.point(kLanguageAt.x, kLanguageAt.y)));
+    } else {
+        backButton->setPosition(layout.point(kBackAt.x, kBackAt.y));
+        languageButton->setPosition(layout.point(kLanguageAt.x, kLanguageAt.y));
+    }
     for (eng::Sprite* button : {backButton, languageButton}) {
         button->runAction(eng::RepeatForever::create(eng::Sequence::create({
             eng::ScaleTo::create(0.2, layout.S * 0.9f),
@@ -147,8 +163,30 @@ bool levelScreen::init() {
     }
 
     unlockLevels();
-    scheduleOnce([this](float) { more_delay(); }, "more_delay", 0.5f);
+    if (fresh) scheduleOnce([this](float) { more_delay(); }, "more_delay", 0.5f);
     return true;
+}
+
+bool levelScreen::isAtRest() const {
+    const Layout layout;
+    auto isAt = [&](const eng::Sprite* button, Vec2 authored) {
+        const Vec2 place = layout.point(authored);
+        const Vec2 now = button->getPosition();
+        return std::abs(now.x - place.x) < 0.5f && std::abs(now.y - place.y) < 0.5f;
+    };
+    for (int i = 0; i < 4; ++i)
+        if (!isAt(levelButtons[size_t(i)], kLevelButtons[i].place)) return false;
+    if (!isAt(backButton, kBackAt) || !isAt(languageButton, kLanguageAt)) return false;
+    for (const char* pending : {"more_delay", "goToMainScreen", "language_Redirection", "Phase1_Redirection",
+                                "Phase2_Redirection", "Phase3_Redirection", "Phase4_Redirection"})
+        if (isScheduled(pending)) return false;
+    const GameState& g = gameState;
+    const bool languagePopup = g.var_multi_lang == 1 && LanguageSelection::isShownOn(this, g.lang);
+    return isTouchEnabled() && !languagePopup;
+}
+
+eng::Scene* levelScreen::sceneAtRest() const {
+    return sceneOf<levelScreen>(Entrance::AtRest);
 }
 
 int levelScreen::nextPhaseToPlay() {

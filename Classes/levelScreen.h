@@ -1,7 +1,10 @@
 // levelScreen: the hub between the title screen and the four phases. The kitten on its sofa, four
 // level buttons that fly in and react as far as the stored count of finished phases allows, a back
-// button and a language button.
+// button and a language button. At rest, it is built again for a new window size as the child
+// left it (Relayout.h).
 #pragma once
+
+#include "Relayout.h"
 
 #include "engine/Layer.h"
 
@@ -14,11 +17,18 @@ class SkeletonAnimation;
 class Sprite;
 } // namespace eng
 
-class levelScreen : public eng::Layer {
+class levelScreen : public eng::Layer, public LaysOutAgain {
 public:
     static eng::Scene* scene();
-    static levelScreen* create() { return eng::createAutoreleased<levelScreen>(); }
-    bool init() override;
+    static levelScreen* create(Entrance entrance = Entrance::Fresh) {
+        return eng::createAutoreleased<levelScreen>(entrance);
+    }
+    bool init() override { return init(Entrance::Fresh); }
+    // At rest: no new visit (no music, host calls or advert), the buttons already in their places.
+    bool init(Entrance entrance);
+
+    bool isAtRest() const override;
+    eng::Scene* sceneAtRest() const override;
 
     void random_levelAction();
     void more_delay();

@@ -60,39 +60,44 @@ std::string mainScreen_nail::titlePictureFor(int languageId) {
     return "English.png";
 }
 
-bool mainScreen_nail::init() {
+bool mainScreen_nail::init(Entrance entrance) {
     if (!eng::Layer::init()) return false;
     const Layout layout;
     GameState& g = gameState;
+    const bool fresh = entrance == Entrance::Fresh;
 
     g.LanguageID = chooseGameLanguage();
-    demoClass::My_LanguageCodeIs(g.LanguageID);
+    if (fresh) {
+        demoClass::My_LanguageCodeIs(g.LanguageID);
 
-    // A new visit to the title starts the paw-care phase over.
-    g.Is_Main_Screen = true;
-    g.Is_Sound_On = true;
-    g.Is_Tools_Completed_1 = g.Is_Tools_Completed_2 = g.Is_Tools_Completed_3 = false;
-    g.Is_Tools_Completed_4 = g.Is_Tools_Completed_5 = false;
-    g.Is_Plucker_State = g.Is_Plucker_State_1 = false;
-    g.Plucker_State_2 = 6;
-    g.Plucker_State_3 = 0;
-    g.Plucker_State_4 = 0;
-    for (int nail = 1; nail <= 4; ++nail) {
-        g.Nail_Art_Selected[nail] = 1;
-        g.Half_Nail_Selected[nail] = 1;
+        // A new visit to the title starts the paw-care phase over.
+        g.Is_Main_Screen = true;
+        g.Is_Sound_On = true;
+        g.Is_Tools_Completed_1 = g.Is_Tools_Completed_2 = g.Is_Tools_Completed_3 = false;
+        g.Is_Tools_Completed_4 = g.Is_Tools_Completed_5 = false;
+        g.Is_Plucker_State = g.Is_Plucker_State_1 = false;
+        g.Plucker_State_2 = 6;
+        g.Plucker_State_3 = 0;
+        g.Plucker_State_4 = 0;
+        for (int nail = 1; nail <= 4; ++nail) {
+            g.Nail_Art_Selected[nail] = 1;
+            g.Half_Nail_Selected[nail] = 1;
+        }
+
+        demoClass::NYMPromotion_ShowMoreButton();
+        demoClass::NYMPromotion_ShowHomeScreenPopup(true);
+        GoogleAnalytics::sendScreen("Pawvella_mainScreen_nail");
+        demoClass::NYMPromotion_ShowMoreButton();
     }
 
-    demoClass::NYMPromotion_ShowMoreButton();
-    demoClass::NYMPromotion_ShowHomeScreenPopup(true);
-    GoogleAnalytics::sendScreen("Pawvella_mainScreen_nail");
-    demoClass::NYMPromotion_ShowMoreButton();
-
     setBackKeyEnabled(true);
-    // The music always runs; with sound off its volume is 0.
-    eng::AudioEngine::instance().playBackgroundMusic("MAIN SCREEN.mp3", true);
-    scheduleOnce([this](float) { title_SoundInit(); }, "title_SoundInit", 0.5f);
+    if (fresh) {
+        // The music always runs; with sound off its volume is 0.
+        eng::AudioEngine::instance().playBackgroundMusic("MAIN SCREEN.mp3", true);
+        scheduleOnce([this](float) { title_SoundInit(); }, "title_SoundInit", 0.5f);
+    }
     jingleLocked = false;
-    setTouchEnabled(false);
+    setTouchEnabled(!fresh);
 
     eng::Sprite* background = eng::Sprite::create("bg_mainscreen.png");
     background->setPosition(layout.point(384, 512));
@@ -111,15 +116,20 @@ bool mainScreen_nail::init() {
     })));
 
     titlePicture = eng::Sprite::create(titlePictureFor(g.LanguageID));
-    titlePicture->setPosition(layout.point(371, 2000));
     titlePicture->setScale(layout.sx, layout.sy);
     addChild(titlePicture, 5);
-    titlePicture->runAction(
-        eng::EaseAction::create(eng::Sequence::create({eng::DelayTime::create(0.3),
-                                                       eng::MoveTo::create(0.8, layout.point(371, 825))}),
-                                eng::Easing::BounceInOut));
-    scheduleOnce([this](float) { title_action(); }, "title_action", 1.5f);
-    scheduleOnce([this](float) { touchEnable(); }, "touchEnable", 0.5f);
+    if (fresh) {
+        titlePicture->setPosition(layout.point(371, 2000));
+        titlePicture->runAction(
+            eng::EaseAction::create(eng::Sequence::create({eng::DelayTime::create(0.3),
+                                                           eng::MoveTo::create(0.8, layout.point(371, 825))}),
+                                    eng::Easing::BounceInOut));
+        scheduleOnce([this](float) { title_action(); }, "title_action", 1.5f);
+        scheduleOnce([this](float) { touchEnable(); }, "touchEnable", 0.5f);
+    } else {
+        titlePicture->setPosition(layout.point(371, 825));
+        title_action();
+    }
 
     const struct {
         const char* picture;
@@ -142,11 +152,16 @@ bool mainScreen_nail::init() {
     schedule([this](float) { character_RandomExpression(); }, "character_RandomExpression", 1.0f);
 
     playButton = eng::Sprite::create("play.png");
-    playButton->setPosition(layout.point(415, 2000));
-    playButton->setScale(layout.sx, layout.sy);
     addChild(playButton);
-    playButton->runAction(
-        eng::EaseAction::create(eng::MoveTo::create(0.4, layout.point(415, 543)), eng::Easing::BounceInOut));
+    if (fresh) {
+        playButton->setPosition(layout.point(415, 2000));
+        playButton->setScale(layout.sx, layout.sy);
+        playButton->runAction(eng::EaseAction::create(eng::MoveTo::create(0.4, layout.point(415, 543)),
+                                                      eng::Easing::BounceInOut));
+    } else {
+        playButton->setPosition(layout.point(415, 543));
+        playButton->setScale(layout.S);
+    }
     playButton->runAction(eng::RepeatForever::create(eng::Sequence::create({
         eng::DelayTime::create(0.6),
         eng::ScaleTo::create(0.9, layout.S * 1.1f),
@@ -160,11 +175,15 @@ bool mainScreen_nail::init() {
     addChild(playBurst, 10000);
 
     languageButton = eng::Sprite::create("multy.png");
-    languageButton->setPosition(layout.point(361, -1500));
     languageButton->setScale(layout.sx, layout.sy);
     addChild(languageButton);
-    languageButton->runAction(
-        eng::EaseAction::create(eng::MoveTo::create(0.6, layout.point(361, 340)), eng::Easing::BounceInOut));
+    if (fresh) {
+        languageButton->setPosition(layout.point(361, -1500));
+        languageButton->runAction(eng::EaseAction::create(eng::MoveTo::create(0.6, layout.point(361, 340)),
+                                                          eng::Easing::BounceInOut));
+    } else {
+        languageButton->setPosition(layout.point(361, 340));
+    }
     languageButton->runAction(eng::RepeatForever::create(eng::Sequence::create({
         eng::DelayTime::create(4.5),
         eng::ScaleTo::create(0.2, layout.sx * 0.7f, layout.sy),
@@ -174,6 +193,22 @@ bool mainScreen_nail::init() {
 
     create_SettingPanel();
     return true;
+}
+
+bool mainScreen_nail::isAtRest() const {
+    const GameState& g = gameState;
+    const bool languagePopup = isScheduled("multi_language_scene_replace") ||
+                               (g.var_multi_lang == 1 && LanguageSelection::isShownOn(this, g.lang1));
+    const bool panelMoving =
+        soundItem->getNumberOfRunningActions() + shareItem->getNumberOfRunningActions() > 0;
+    for (const char* pending :
+         {"title_SoundInit", "touchEnable", "title_action", "title_SoundStop", "goTolevelScreen"})
+        if (isScheduled(pending)) return false;
+    return isTouchEnabled() && !isPanelOpen && !panelMoving && !languagePopup;
+}
+
+eng::Scene* mainScreen_nail::sceneAtRest() const {
+    return sceneOf<mainScreen_nail>(Entrance::AtRest);
 }
 
 // ---- Timed operations

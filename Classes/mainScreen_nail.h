@@ -1,8 +1,11 @@
 // mainScreen_nail: the title screen, the game's home. The animated kitten, the title picture in the
 // current language, the play button (to the level screen), the language button (the language
 // popup) and a fold-out settings panel with the sound switch and the share button. Each visit
-// builds a new instance, which also puts the per-visit parts of the game state back.
+// builds a new instance, which also puts the per-visit parts of the game state back. At rest, it
+// is built again for a new window size as the child left it (Relayout.h).
 #pragma once
+
+#include "Relayout.h"
 
 #include "engine/Audio.h"
 #include "engine/Layer.h"
@@ -21,11 +24,19 @@ class Sprite;
 class Scene;
 } // namespace eng
 
-class mainScreen_nail : public eng::Layer {
+class mainScreen_nail : public eng::Layer, public LaysOutAgain {
 public:
     static eng::Scene* scene();
-    static mainScreen_nail* create() { return eng::createAutoreleased<mainScreen_nail>(); }
-    bool init() override;
+    static mainScreen_nail* create(Entrance entrance = Entrance::Fresh) {
+        return eng::createAutoreleased<mainScreen_nail>(entrance);
+    }
+    bool init() override { return init(Entrance::Fresh); }
+    // At rest: no new visit (no music, jingle, host calls or state put back), and everything
+    // already where the entry animations take it.
+    bool init(Entrance entrance);
+
+    bool isAtRest() const override;
+    eng::Scene* sceneAtRest() const override;
 
     // Kitten expressions: a first animation played once, then a second one looping.
     struct Expression {

@@ -1,5 +1,7 @@
 #include "WebInput.h"
 
+#include "SurfaceLayout.h"
+
 #include <emscripten/html5.h>
 
 #include <cstring>
@@ -73,20 +75,20 @@ WebInput::~WebInput() {
 }
 
 std::pair<float, float> WebInput::toCanvasPixels(double cssX, double cssY) const {
-    // The game's screens are laid out for the surface they were built on; after a resize the
-    // surface is drawn stretched from that size, so touches go back to it.
-    const eng::Size scene = eng::Director::instance().getWinSize();
-    double pixelsWide = scene.width, pixelsHigh = scene.height;
-    if (pixelsWide <= 0 || pixelsHigh <= 0) {
-        int canvasWide = 0, canvasHigh = 0;
-        emscripten_get_canvas_element_size(canvas_, &canvasWide, &canvasHigh);
-        pixelsWide = canvasWide;
-        pixelsHigh = canvasHigh;
-    }
+    int canvasWide = 0, canvasHigh = 0;
+    emscripten_get_canvas_element_size(canvas_, &canvasWide, &canvasHigh);
     double cssWide = 0, cssHigh = 0;
     emscripten_get_element_css_size(canvas_, &cssWide, &cssHigh);
-    if (cssWide <= 0 || cssHigh <= 0) return {float(cssX), float(cssY)};
-    return {float(cssX * pixelsWide / cssWide), float(cssY * pixelsHigh / cssHigh)};
+    if (cssWide <= 0 || cssHigh <= 0 || canvasWide <= 0 || canvasHigh <= 0) return {float(cssX), float(cssY)};
+    const float x = float(cssX * canvasWide / cssWide), y = float(cssY * canvasHigh / cssHigh);
+    // A screen laid out for the canvas's last size is shown in the largest box of its shape until
+    // the game takes the new size up: touches go back through the same box, the host's main.cpp's.
+    const eng::Size laidOut = eng::Director::instance().getWinSize();
+    const int laidOutWide = int(laidOut.width), laidOutHigh = int(laidOut.height);
+    if (laidOutWide <= 0 || laidOutHigh <= 0 || (laidOutWide == canvasWide && laidOutHigh == canvasHigh))
+        return {x, y};
+    const hostcore::PixelBox box = hostcore::letterbox(laidOutWide, laidOutHigh, canvasWide, canvasHigh);
+    return hostcore::windowToSurface(box, laidOutWide, laidOutHigh, x, y);
 }
 
 void WebInput::send(eng::TouchPhase phase, const std::vector<eng::HostTouch>& touches) {

@@ -2,7 +2,8 @@
 // game's canvas) into the game's input: every finger on a touch screen is a touch of its own, the
 // mouse is one finger, and Escape, Backspace or the browser's back gesture is the back key.
 // Touches come out in host coordinates: the pixels the game is laid out for (not CSS pixels),
-// origin top-left, y down.
+// origin top-left, y down, through the box the screen is shown in while it waits to be laid out
+// for a new canvas size.
 #pragma once
 
 #include "FingerTable.h"
@@ -44,7 +45,7 @@ public:
     void backKey() { backKey_(); }
 
 private:
-    // CSS pixels of the canvas to the pixels of the surface the game's screens are laid out for.
+    // CSS pixels of the canvas to the pixels the running screen is laid out for.
     std::pair<float, float> toCanvasPixels(double cssX, double cssY) const;
     void send(eng::TouchPhase phase, const std::vector<eng::HostTouch>& touches);
 

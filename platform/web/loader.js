@@ -53,7 +53,8 @@
   // but never squeezes the pictures by more than a quarter (9 : 16 at the narrowest), with bars
   // above and below beyond that. Its drawing buffer has one pixel for each of the screen's own
   // pixels, so it is sharp on high-density screens; on a resize or a turn of the tablet it takes
-  // the new window's size and tells the game, which draws its screens on the new surface.
+  // the new window's size and tells the game, which lays its screens out again for it (a screen in
+  // the middle of play waits for the next one, shown whole meanwhile).
   var widestAspect = 3 / 4, narrowestAspect = 3 / 4 * 3 / 4;
   function fit() {
     var wide = window.innerWidth, high = window.innerHeight;

@@ -11,6 +11,7 @@
 #include "FrameClock.h"
 #include "HostBridge.h"
 #include "Launch.h"
+#include "SurfaceLayout.h"
 #include "WebAudioBackend.h"
 #include "WebHostBridge.h"
 #include "WebInput.h"
@@ -48,6 +49,9 @@ constexpr const char* kCanvas = "#canvas";
 constexpr const char* kResourceDir = "/resources/";
 constexpr const char* kDataDir = "/data/";
 constexpr double kTestFrameSeconds = 1.0 / 60.0;
+// The soft bars beside a screen laid out for another shape of canvas: the lilac of the page and of
+// the desktop's bars.
+constexpr eng::Color4F kBarColour{0.86f, 0.80f, 0.92f, 1.0f};
 // The title screen takes touches from this long after it appears.
 constexpr double kTitleTakesTouchesAfterSeconds = 0.5;
 
@@ -95,22 +99,41 @@ public:
         game.longestFrameSeconds = hostcore::kBrowserLongestFrameSeconds;
         game.width = width_;
         game.height = height_;
+        game::setWindowSizeListener([this](int width, int height) {
+            showLaidOutSize({float(width), float(height)});
+            eng::logf(eng::LogLevel::Info, kTag, "the game is laid out for the canvas's %d x %d pixels",
+                      width, height);
+        });
         hostcore::startGame(std::move(game));
         pawvella_report_moment("launched");
         clock_.restartAt(emscripten_get_now() / 1000.0);
         emscripten_set_main_loop_arg(onFrame, this, 0, EM_FALSE);
     }
 
-    // The page gave the canvas a new size (a resize, the tablet turned): the game's screens are
-    // drawn on the whole new surface, at its own resolution, from the size they were laid out for.
+    // The page gave the canvas a new size (a resize, the tablet turned): the game is laid out for
+    // it, at the canvas's own resolution, from the next frame if its screen is at rest, else from
+    // its next screen. Until then the screen shows as it was laid out, whole and undistorted, with
+    // soft bars beside it.
     void surfaceChanged() {
         if (!renderer_) return;
         emscripten_get_canvas_element_size(kCanvas, &width_, &height_);
-        const eng::Size laidOut = eng::Director::instance().getWinSize();
-        const bool asLaidOut = width_ == int(laidOut.width) && height_ == int(laidOut.height);
-        renderer_->setViewport(0, 0, asLaidOut ? 0 : width_, asLaidOut ? 0 : height_);
-        renderer_->forgetDrawnFrames(); // a resized canvas has lost its pixels
         eng::logf(eng::LogLevel::Info, kTag, "canvas now %d x %d pixels", width_, height_);
+        game::surfaceResized(width_, height_);
+        showLaidOutSize(eng::Director::instance().getWinSize());
+    }
+
+    // The renderer draws the size the screens are laid out for, in the largest box of its shape on
+    // the canvas: the whole canvas once the game has taken the canvas's size up.
+    void showLaidOutSize(eng::Size laidOut) {
+        const bool launched = laidOut.width > 0 && laidOut.height > 0;
+        const int laidOutWidth = launched ? int(laidOut.width) : width_;
+        const int laidOutHeight = launched ? int(laidOut.height) : height_;
+        const hostcore::PixelBox box = hostcore::letterbox(laidOutWidth, laidOutHeight, width_, height_);
+        const hostcore::PixelBox viewport =
+            hostcore::rendererViewport(box, laidOutWidth, laidOutHeight, width_, height_);
+        renderer_->setOutputSize(laidOutWidth, laidOutHeight);
+        renderer_->setViewport(viewport.x, viewport.y, viewport.width, viewport.height, kBarColour);
+        renderer_->forgetDrawnFrames(); // a resized canvas has lost its pixels
     }
 
     // Another tab of the same browser plays the game now: this one goes quiet for good (its page

@@ -20,8 +20,13 @@
 //              shape at the screen's own resolution, and a drawn button answers a tap after each.
 // pinch        phase 3 (progress stored as after phase 2): the leg tattoo chosen, then pinched and
 //              turned with two fingers that move in the same touch events: it changes size and angle.
-// phone        a tall phone: the canvas keeps the pictures within a quarter of their width, sharp,
-//              and play answers a tap.
+// phone        a phone turned from portrait to landscape and back, each time with the title or the
+//              level screen at rest: the canvas keeps the pictures within a quarter of their width,
+//              sharp; the screen is laid out again for the new shape (its round buttons are drawn
+//              round, in their places), and a drawn button answers a tap after each turn.
+// mid-phase-turn  a tablet turned in phase 2 with a nail painted and the colour chooser open: the
+//              phase keeps both (a colour picked from it after the turn paints the next nail); the
+//              level screen after it is laid out for the canvas of then.
 import fs from 'node:fs';
 import path from 'node:path';
 import { startServer } from '../../platform/web/serve.mjs';
@@ -400,18 +405,221 @@ async function turn({ webBuild, desktopPlay }) {
   }
 }
 
-async function phone({ webBuild }) {
+// Where a round button of one colour is drawn, measured on the picture: the box of the pixels of
+// that colour around the button's authored place (x, y from the bottom of the 768 x 1024 canvas),
+// in device pixels, and the place itself as the layout of the canvas's size puts it.
+function drawnButton(shot, canvas, ratio, authored, isColour) {
+  const wide = canvas.pixelsWide, high = canvas.pixelsHigh, scale = (wide / 768 + high / 1024) / 2;
+  const place = { x: Math.round(canvas.left * ratio) + authored.x * wide / 768,
+                  y: Math.round(canvas.top * ratio) + (1024 - authored.y) * high / 1024 };
+  const half = Math.round(140 * scale);
+  let left = Infinity, right = -Infinity, top = Infinity, bottom = -Infinity;
+  for (let y = Math.max(0, Math.round(place.y) - half); y < Math.min(shot.height, place.y + half); ++y)
+    for (let x = Math.max(0, Math.round(place.x) - half); x < Math.min(shot.width, place.x + half); ++x) {
+      const at = (y * shot.width + x) * 3;
+      if (!isColour(shot.rgb[at], shot.rgb[at + 1], shot.rgb[at + 2])) continue;
+      left = Math.min(left, x); right = Math.max(right, x); top = Math.min(top, y); bottom = Math.max(bottom, y);
+    }
+  if (left > right) return { width: 0, height: 0, x: NaN, y: NaN, place, scale };
+  return { width: right - left + 1, height: bottom - top + 1, x: (left + right) / 2, y: (top + bottom) / 2, place, scale };
+}
+const isGreen = (r, g, b) => g > 140 && g > r + 50 && g > b + 50;
+const isOrange = (r, g, b) => r > 190 && g > 100 && g < 200 && b < 130 && r - b > 110;
+
+// The button is drawn round (not stretched: the screen was laid out for this canvas), as large as
+// the layout's scale makes it, and where the layout puts it (within `offCentre` of its size).
+function expectRound(button, what, offCentre) {
+  const aspect = button.width / button.height;
+  const size = Math.max(button.width, button.height) / button.scale;
+  const off = Math.hypot(button.x - button.place.x, button.y - button.place.y) / Math.max(button.width, 1);
+  console.log(`${what}: drawn ${button.width} x ${button.height} pixels (${aspect.toFixed(3)} wide for its height, ` +
+    `${size.toFixed(0)} canvas units), ${off.toFixed(2)} of its size from its place`);
+  if (!(Math.abs(aspect - 1) < 0.06)) throw new Error(`${what}: the round button is drawn ${aspect.toFixed(3)} wide for its height`);
+  if (!(off < offCentre)) throw new Error(`${what}: the button is not where the layout puts it on this canvas`);
+  return size;
+}
+
+async function phone({ webBuild, work }) {
+  fs.rmSync(work, { recursive: true, force: true });
+  fs.mkdirSync(work, { recursive: true });
   const ratio = 3;
   const { url, stop } = await startServer(webBuild);
   const { browser, page } = await openBrowser({ width: 390, height: 844, scale: ratio, mobile: true });
+  const orient = (width, height) => page.send('Emulation.setDeviceMetricsOverride', {
+    width, height, deviceScaleFactor: ratio, mobile: true,
+    screenOrientation: width > height ? { type: 'landscapePrimary', angle: 90 } : { type: 'portraitPrimary', angle: 0 } });
+  const measure = async (what, authored, isColour, offCentre) => {
+    const canvas = await canvasNow(page);
+    expectCanvas(canvas, ratio, what);
+    if (canvas.width / canvas.height / 0.75 < 0.75 - 0.005) throw new Error(`${what}: the pictures are squeezed by more than a quarter`);
+    const shot = await page.screenshot();
+    fs.writeFileSync(path.join(work, `${what.replace(/[^a-z]+/g, '-')}.png`), shot);
+    return expectRound(drawnButton(decodePng(shot), canvas, ratio, authored, isColour), what, offCentre);
+  };
+  // The play button's disc sits above the middle of its picture; the back button's is its picture.
+  const play = { x: 415, y: 543 + 26 }, back = { x: 83, y: 954 };
   try {
     await page.navigate(url);
     await waitForScreen(page, 'mainScreen_nail', 60);
     await page.waitFor('Module.pawvellaTimings.titleInteractive', 30, 'the title to take touches');
-    const canvas = await canvasNow(page);
-    expectCanvas(canvas, ratio, 'phone');
-    if (canvas.width / canvas.height / 0.75 < 0.75 - 0.005) throw new Error('the pictures are squeezed by more than a quarter');
+    await sleep(1600); // the play button pulses at its own scale from here on
+    const playSize = await measure('title in portrait', play, isGreen, 0.15);
+
+    await orient(844, 390);
+    await page.waitFor(`document.getElementById('canvas').height === ${390 * ratio}`, 10, 'the canvas to take the landscape window');
+    await sleep(500);
+    const turnedSize = await measure('title turned to landscape', play, isGreen, 0.15);
+    // The layout's scale counts the canvas's shape: a 3 : 4 canvas makes buttons a little larger
+    // for its height than a 9 : 16 one does; stretched or letterboxed they would not match it.
+    if (Math.abs(turnedSize / playSize - 1) > 0.12) throw new Error('the turned title\'s play button is not the size its layout gives');
     await tapOnGame(page, PLAY, 'levelScreen');
+    await sleep(1500); // the buttons fly in
+    await measure('level screen in landscape', back, isOrange, 0.12);
+
+    await orient(390, 844);
+    await page.waitFor(`document.getElementById('canvas').width === ${390 * ratio}`, 10, 'the canvas to take the portrait window');
+    await sleep(500);
+    await measure('level screen turned back to portrait', back, isOrange, 0.12);
+    await tapOnGame(page, BACK, 'mainScreen_nail');
+  } catch (error) {
+    error.message += `\n--- the page's last console lines:\n${page.console.slice(-20).join('\n')}`;
+    throw error;
+  } finally {
+    await browser.close();
+    await stop();
+  }
+}
+
+// The settings record the game keeps, put in the browser's storage from a page of the site without
+// the game, as a child who finished phases before would have it (one record a file, keyed by path).
+async function storeFinishedPhases(page, url, finished) {
+  await page.navigate(`${url}no-game-here`);
+  await page.evaluate(`new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data', 21);
+    open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const database = open.result;
+      const transaction = database.transaction('FILE_DATA', 'readwrite');
+      const text = JSON.stringify({ format: 1, values: { Completlevel: { int: ${finished} } } });
+      transaction.objectStore('FILE_DATA').put(
+        { timestamp: new Date(), mode: 33188, contents: new TextEncoder().encode(text) }, '/data/settings.json');
+      transaction.oncomplete = () => { database.close(); resolve(); };
+      transaction.onabort = () => reject(transaction.error);
+    };
+  })`);
+}
+
+async function midPhaseTurn({ webBuild, work }) {
+  fs.rmSync(work, { recursive: true, force: true });
+  fs.mkdirSync(work, { recursive: true });
+  const ratio = 2;
+  const { url, stop } = await startServer(webBuild);
+  const { browser, page } = await openBrowser({ width: 768, height: 1024, scale: ratio, mobile: true });
+  const orient = (width, height) => page.send('Emulation.setDeviceMetricsOverride', {
+    width, height, deviceScaleFactor: ratio, mobile: true,
+    screenOrientation: width > height ? { type: 'landscapePrimary', angle: 90 } : { type: 'portraitPrimary', angle: 0 } });
+  // Points of the 768 x 1024 canvas from its top-left corner, wherever the canvas is now.
+  const at = async (x, y) => onCanvas(await canvasBox(page), x, y);
+  const tap = async (x, y) => tapAt(page, await at(x, y));
+  // The mean colour of a nail's middle as drawn (nails 1 – 4 from the left).
+  const nailMiddles = [null, [332, 664], [431, 758], [544, 753], [630, 675]];
+  const nailColour = async (shot, nail) => {
+    const canvas = await canvasNow(page);
+    const [x, y] = nailMiddles[nail];
+    const cx = Math.round((canvas.left + x * canvas.width / WIDTH) * ratio), cy = Math.round((canvas.top + y * canvas.height / HEIGHT) * ratio);
+    const sum = [0, 0, 0];
+    for (let dy = -3; dy <= 3; ++dy)
+      for (let dx = -3; dx <= 3; ++dx)
+        for (let c = 0; c < 3; ++c) sum[c] += shot.rgb[((cy + dy) * shot.width + cx + dx) * 3 + c];
+    return sum.map((v) => v / 49);
+  };
+  const distance = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+  // Picks up the paint stick where it rests and paints one nail with it.
+  const paint = async (nail) => {
+    const stickPoints = [null, [448, 526], [544, 619], [658, 612], [747, 538]];
+    const from = await at(630, 407), to = await at(...stickPoints[nail]), away = await at(330, 264);
+    await page.touch('touchStart', [{ ...from, id: 0 }]);
+    for (const [a, b] of [[from, to], [to, away]])
+      for (let step = 1; step <= 8; ++step) {
+        await page.touch('touchMove', [{ x: a.x + (b.x - a.x) * step / 8, y: a.y + (b.y - a.y) * step / 8, id: 0 }]);
+        await sleep(20);
+      }
+    await page.touch('touchEnd', []);
+    await sleep(500);
+  };
+  const pickColour = async (item) => {
+    await tap(118, 448); // the colour tool
+    await sleep(1500); // the chooser grows
+    await tap(...item);
+    await sleep(2500); // the paint stick slides in
+  };
+  const nails = async (what) => {
+    const shot = decodePng(await page.screenshot());
+    fs.writeFileSync(path.join(work, `${what.replace(/[^a-z]+/g, '-')}.png`), await page.screenshot());
+    return Promise.all([1, 2].map((nail) => nailColour(shot, nail)));
+  };
+  try {
+    await storeFinishedPhases(page, url, 1);
+    await page.navigate(url);
+    await waitForScreen(page, 'mainScreen_nail', 60);
+    await page.waitFor('Module.pawvellaTimings.titleInteractive', 30, 'the title to take touches');
+    await tapOnGame(page, PLAY, 'levelScreen');
+    await sleep(1500); // the level buttons fly in
+    await tap(114, 468); // phase 2
+    await waitForScreen(page, 'Phase2Class', 20);
+    await sleep(1500); // the tools slide in
+    const [plain] = await nails('phase 2 unpainted');
+    await pickColour([463, 375]);
+    await paint(1);
+    const [painted, stillPlain] = await nails('phase 2 one nail painted');
+    console.log(`nail 1 ${painted.map(Math.round)} painted, nail 2 ${stillPlain.map(Math.round)} still plain (${plain.map(Math.round)})`);
+    if (distance(painted, plain) < 60 || distance(stillPlain, plain) > 30) throw new Error('the paint did not go on nail 1 alone');
+    await tap(118, 448); // the colour tool again: the chooser is open when the tablet turns
+    await sleep(1500);
+    // The canvas's picture at 96 x 128, whatever its resolution.
+    const shown = async () => {
+      const canvas = await canvasNow(page);
+      const shot = decodePng(await page.screenshot());
+      const part = crop(shot, Math.round(canvas.left * ratio), Math.round(canvas.top * ratio), canvas.pixelsWide, canvas.pixelsHigh);
+      return shrink(part, canvas.pixelsWide / 96);
+    };
+    const chooserOpen = await shown();
+
+    await orient(1024, 768);
+    await page.waitFor(`document.getElementById('canvas').height === ${768 * ratio}`, 10, 'the canvas to take the landscape window');
+    await sleep(1000);
+    expectCanvas(await canvasNow(page), ratio, 'phase 2 turned to landscape');
+    if (await page.evaluate('Module.pawvellaScreen') !== 'Phase2Class') throw new Error('turning the tablet left phase 2');
+    const turned = comparePictures(await shown(), chooserOpen, 32).meanDifference;
+    console.log(`turned: ${turned.toFixed(2)} from the picture before the turn`);
+    if (turned > 8) throw new Error('turned to landscape, phase 2 does not show the chooser and paint it showed before');
+    // The phase goes on where it was: another colour from the open chooser, on nail 2.
+    await tap(319, 375);
+    await sleep(2500); // the paint stick slides in
+    await paint(2);
+
+    await orient(768, 1024);
+    await page.waitFor(`document.getElementById('canvas').height === ${1024 * ratio}`, 10, 'the canvas to take the portrait window');
+    await sleep(1000);
+    const [one, two] = await nails('phase 2 turned back to portrait');
+    console.log(`turned back: nail 1 ${one.map(Math.round)}, nail 2 ${two.map(Math.round)}`);
+    if (distance(one, painted) > 30) throw new Error('turned back to portrait, phase 2 lost nail 1\'s paint');
+    if (distance(two, plain) < 60) throw new Error('the chooser open when the tablet turned did not paint nail 2');
+
+    // Turned once more and left: the level screen is laid out for the landscape canvas.
+    await orient(1024, 768);
+    await page.waitFor(`document.getElementById('canvas').height === ${768 * ratio}`, 10, 'the canvas to take the landscape window');
+    await sleep(500);
+    await tapOnGame(page, { x: 690 / 768, y: (1024 - 950) / 1024 }, 'levelScreen');
+    await sleep(1500); // the buttons fly in
+    const canvas = await canvasNow(page);
+    const shot = await page.screenshot();
+    fs.writeFileSync(path.join(work, 'level-screen-after-the-phase.png'), shot);
+    expectRound(drawnButton(decodePng(shot), canvas, ratio, { x: 83, y: 954 }, isOrange), 'the level screen after the phase', 0.12);
+  } catch (error) {
+    error.message += `\n--- the page's last console lines:\n${page.console.slice(-20).join('\n')}`;
+    throw error;
   } finally {
     await browser.close();
     await stop();
@@ -493,7 +701,7 @@ async function pinch({ webBuild, work }) {
   }
 }
 
-const CHECKS = { installable, offline, 'new-build': newBuild, retry, turn, phone, pinch };
+const CHECKS = { installable, offline, 'new-build': newBuild, retry, turn, phone, 'mid-phase-turn': midPhaseTurn, pinch };
 
 async function main() {
   const options = parseArguments(process.argv.slice(2));
