@@ -449,6 +449,14 @@ TEST_F(DesktopWindowTest, ANormalStartIsQuiet) {
         EXPECT_EQ(log.find(noise), std::string::npos) << noise << " in\n" << log;
 }
 
+#ifdef __SANITIZE_ADDRESS__
+// A window opened in this process brings SDL's session-bus connection, whose buffer libdbus keeps
+// to the end (as tests/lsan.supp says for the drawing tests under Xvfb).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 namespace {
 
 eng::Texture2D* patternOf(int w, int h, uint8_t red, uint8_t alphaAtRim) {

@@ -172,9 +172,8 @@ void blendRow(uint32_t* out, const uint32_t* upper, const uint32_t* lower, const
     for (; i + 2 <= count; i += 2) {
         const ScaledBlitTap& c0 = columns[i];
         const ScaledBlitTap& c1 = columns[i + 1];
-        const __m128i across =
-            _mm_set_epi16(short(c1.weight), short(c1.weight), short(c1.weight), short(c1.weight),
-                          short(c0.weight), short(c0.weight), short(c0.weight), short(c0.weight));
+        const __m128i across = _mm_set_epi64x(int64_t(c1.weight * 0x0001000100010001ull),
+                                              int64_t(c0.weight * 0x0001000100010001ull));
         const uint32_t texels[8] = {upper[c0.first], upper[c0.second], lower[c0.first], lower[c0.second],
                                     upper[c1.first], upper[c1.second], lower[c1.first], lower[c1.second]};
         blendPair<Mode, Modulated>(out + i, texels, across, down, factors, colourAlpha);
@@ -226,10 +225,10 @@ void blendTurnedRow(uint32_t* out, int count, TurnedStep step, const ConstPixelB
         turnedTaps(step.u + step.uStep * i, step.v + step.vStep * i, source, l0, r0, a0, up0, lo0, d0);
         turnedTaps(step.u + step.uStep * (i + 1), step.v + step.vStep * (i + 1), source, l1, r1, a1, up1, lo1,
                    d1);
-        const __m128i across = _mm_set_epi16(short(a1), short(a1), short(a1), short(a1), short(a0), short(a0),
-                                             short(a0), short(a0));
-        const __m128i down = _mm_set_epi16(short(d1), short(d1), short(d1), short(d1), short(d0), short(d0),
-                                           short(d0), short(d0));
+        const __m128i across =
+            _mm_set_epi64x(int64_t(a1 * 0x0001000100010001ull), int64_t(a0 * 0x0001000100010001ull));
+        const __m128i down =
+            _mm_set_epi64x(int64_t(d1 * 0x0001000100010001ull), int64_t(d0 * 0x0001000100010001ull));
         const uint32_t texels[8] = {up0[l0], up0[r0], lo0[l0], lo0[r0], up1[l1], up1[r1], lo1[l1], lo1[r1]};
         blendPair<Mode, Modulated>(out + i, texels, across, down, factors, colourAlpha);
     }
