@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -93,6 +95,64 @@ std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds patience) {
     return std::nullopt;
 }
 
+struct Colour {
+    int r = 0, g = 0, b = 0;
+    bool isNear(Colour other, int tolerance) const {
+        return std::abs(r - other.r) <= tolerance && std::abs(g - other.g) <= tolerance &&
+               std::abs(b - other.b) <= tolerance;
+    }
+};
+
+// The soft bars beside (or above and below) the game where the window's shape is not the game's.
+constexpr Colour kBar{219, 204, 235};
+
+// What a window shows now, read back with the X server's own XGetImage; a pixel outside it has
+// no colour.
+class WindowPicture {
+public:
+    WindowPicture(Display* display, Window window) {
+        XWindowAttributes attributes;
+        if (!display || !XGetWindowAttributes(display, window, &attributes) ||
+            attributes.map_state != IsViewable)
+            return;
+        image_ = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                           AllPlanes, ZPixmap);
+        if (image_) {
+            width = attributes.width;
+            height = attributes.height;
+        }
+    }
+    ~WindowPicture() {
+        if (image_) XDestroyImage(image_);
+    }
+    WindowPicture(const WindowPicture&) = delete;
+    WindowPicture& operator=(const WindowPicture&) = delete;
+
+    std::optional<Colour> at(float x, float y) const {
+        if (!image_ || x < 0 || y < 0 || int(x) >= width || int(y) >= height) return std::nullopt;
+        const unsigned long pixel = XGetPixel(image_, int(x), int(y));
+        auto channel = [&](unsigned long mask) {
+            const int shift = std::countr_zero(mask);
+            return mask ? int(((pixel & mask) >> shift) * 255 / (mask >> shift)) : 0;
+        };
+        return Colour{channel(image_->red_mask), channel(image_->green_mask), channel(image_->blue_mask)};
+    }
+    bool isBar(float x, float y) const {
+        std::optional<Colour> c = at(x, y);
+        return c && c->isNear(kBar, 6);
+    }
+    // Drawn by the game: neither a bar nor the black of a window not drawn yet.
+    bool isGame(float x, float y) const {
+        std::optional<Colour> c = at(x, y);
+        return c && !c->isNear(kBar, 6) && !c->isNear({0, 0, 0}, 8);
+    }
+
+    int width = 0, height = 0;
+
+private:
+    XImage* image_ = nullptr;
+};
+
 // One X server with a window manager for the whole suite.
 class XServer {
 public:
@@ -155,6 +215,7 @@ protected:
         configHome_ = dir_ + "/config";
     }
     void TearDown() override {
+        if (display_) XCloseDisplay(display_);
         if (pid_ > 0) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
@@ -164,8 +225,14 @@ protected:
 
     // With `verbose` the game's screens are in the log, and the start waits for the title.
     void startGame(std::vector<std::string> extra = {}, bool verbose = true) {
-        std::vector<std::string> arguments{PAWVELLA_EXECUTABLE, "--data-dir", dir_ + "/data"};
+        // In English whatever the machine's language: the window is checked against the English title.
+        std::vector<std::string> arguments{PAWVELLA_EXECUTABLE, "--data-dir", dir_ + "/data", "--language",
+                                           "en"};
         if (verbose) arguments.push_back("--verbose");
+        surface_ = {0, 0};
+        for (size_t i = 0; i + 1 < extra.size(); ++i)
+            if (extra[i] == "--size")
+                std::sscanf(extra[i + 1].c_str(), "%dx%d", &surface_.first, &surface_.second);
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         log_ = dir_ + "/run" + std::to_string(++runs_) + ".log";
         std::vector<std::string> environment{"DISPLAY=" + XServer::instance().display(),
@@ -202,12 +269,11 @@ protected:
         }
     }
 
-    // The title has been shown `times` times and takes touches (its buttons slide in and are
-    // enabled half a second after it appears).
+    // The title has been shown `times` times and takes touches: its buttons are enabled half a
+    // second into it, and its ribbon comes down to its place later still.
     bool waitForTitle(int times) {
-        if (!waitForLog("analytics: screen \"Pawvella_mainScreen_nail\"", times)) return false;
-        std::this_thread::sleep_for(1200ms);
-        return true;
+        return waitForLog("analytics: screen \"Pawvella_mainScreen_nail\"", times) &&
+               waitUntilTheWindowShows([&] { return titleHasSettled(); });
     }
 
     // Ends the game as a parent closing the window would (SDL takes the signal for a close); its exit code.
@@ -219,8 +285,9 @@ protected:
     }
 
     std::string xdotool(const std::string& arguments) {
-        const std::string command =
-            "DISPLAY=" + XServer::instance().display() + " xdotool " + arguments + " 2>&1";
+        return run("DISPLAY=" + XServer::instance().display() + " xdotool " + arguments + " 2>&1");
+    }
+    static std::string run(const std::string& command) {
         std::string out;
         if (FILE* pipe = popen(command.c_str(), "r")) {
             char buffer[256];
@@ -240,6 +307,86 @@ protected:
         return {value("WIDTH="), value("HEIGHT=")};
     }
 
+    // What the game's window shows now. The test's own connection to the X server reads it.
+    std::unique_ptr<WindowPicture> windowPicture() {
+        if (!display_) {
+            display_ = XOpenDisplay(XServer::instance().display().c_str());
+            // A window that goes away while it is read is an error the next look gets past.
+            XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        }
+        return std::make_unique<WindowPicture>(display_, Window(std::stoul(window_)));
+    }
+
+    // Where the game's picture is in a window of `width` × `height`: as large as fits, centred.
+    struct Shown {
+        float x, y, width, height;
+    };
+    static Shown shownGame(int width, int height, int surfaceWidth, int surfaceHeight) {
+        const float scale =
+            std::min(float(width) / float(surfaceWidth), float(height) / float(surfaceHeight));
+        const float shownW = float(surfaceWidth) * scale, shownH = float(surfaceHeight) * scale;
+        return {(float(width) - shownW) / 2, (float(height) - shownH) / 2, shownW, shownH};
+    }
+    // The same, found in what the window shows: where the soft bars end across its middle.
+    static Shown shownGame(const WindowPicture& picture) {
+        const int w = picture.width, h = picture.height, in = 3; // the outermost pixels left out
+        auto barEnd = [&](int from, int step, auto isBarAt) {
+            int at = from;
+            while (std::abs(at - from) < std::max(w, h) / 2 && isBarAt(at))
+                at += step;
+            return at == from ? from - step * in : at;
+        };
+        const int left = barEnd(in, 1, [&](int x) { return picture.isBar(float(x), float(h / 2)); });
+        const int right =
+            barEnd(w - 1 - in, -1, [&](int x) { return picture.isBar(float(x), float(h / 2)); });
+        const int top = barEnd(in, 1, [&](int y) { return picture.isBar(float(w / 2), float(y)); });
+        const int bottom =
+            barEnd(h - 1 - in, -1, [&](int y) { return picture.isBar(float(w / 2), float(y)); });
+        return {float(left), float(top), float(right + 1 - left), float(bottom + 1 - top)};
+    }
+
+    // The window shows the game laid out for the size it has now: the soft bars where the game
+    // does not reach, and the game's own picture just inside each of its edges. Only then has the
+    // game taken the new size, and clicks land where it is drawn.
+    bool showsTheGameLaidOut() {
+        const std::unique_ptr<WindowPicture> shown = windowPicture();
+        const WindowPicture& picture = *shown;
+        if (picture.width == 0) return false;
+        const float w = float(picture.width), h = float(picture.height);
+        const Shown game = shownGame(picture.width, picture.height, surface_.first, surface_.second);
+        if (game.x >= 6 && !(picture.isBar(3, h / 2) && picture.isBar(w - 4, h / 2))) return false;
+        if (game.y >= 6 && !(picture.isBar(w / 2, 3) && picture.isBar(w / 2, h - 4))) return false;
+        return picture.isGame(game.x + 3, h / 2) && picture.isGame(game.x + game.width - 4, h / 2) &&
+               picture.isGame(w / 2, game.y + 3) && picture.isGame(w / 2, game.y + game.height - 4);
+    }
+
+    // The title's ribbon ("Kitty Beauty Salon", pink) is at its place with the sky just under it.
+    // It first gets there 0.85 s into the title, after the title takes touches at 0.5 s, and then
+    // only floats a little above it.
+    bool titleHasSettled() {
+        const std::unique_ptr<WindowPicture> shown = windowPicture();
+        const WindowPicture& picture = *shown;
+        if (picture.width == 0) return false;
+        const Shown game = shownGame(picture);
+        auto at = [&](float across, float down) {
+            return picture.at(game.x + across * game.width, game.y + down * game.height);
+        };
+        const std::optional<Colour> ribbon = at(0.21f, 0.247f), sky = at(0.21f, 0.289f);
+        return ribbon && ribbon->r > 220 && ribbon->g < 170 && ribbon->b > 130 && ribbon->b < 210 && sky &&
+               sky->r < 200 && sky->g > 200 && sky->b > 235;
+    }
+
+    // Waits until `shows` is true of the window, looking again and again for `patience`.
+    template <class Shows>
+    bool waitUntilTheWindowShows(Shows shows, std::chrono::milliseconds patience = 20s) {
+        const auto until = std::chrono::steady_clock::now() + patience;
+        while (!shows()) {
+            if (std::chrono::steady_clock::now() >= until || !isRunning()) return false;
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
+    }
+
     // The window's size once it is `expected`, or the last size seen within `patience`: a window
     // manager takes its time to carry out a fullscreen request, more so on a busy machine.
     std::pair<int, int> waitForWindowSize(std::pair<int, int> expected,
@@ -253,20 +400,20 @@ protected:
         return size;
     }
 
-    void resize(int width, int height) {
+    // Resizes the window and waits until the game is shown laid out for the new size.
+    bool resize(int width, int height) {
         xdotool("windowsize --sync " + window_ + " " + std::to_string(width) + " " + std::to_string(height));
-        std::this_thread::sleep_for(300ms);
+        return waitForWindowSize({width, height}) == std::make_pair(width, height) &&
+               waitUntilTheWindowShows([&] { return showsTheGameLaidOut(); });
     }
 
     // Clicks at a point of the game given as fractions of its picture, wherever the window shows it.
     void clickGameAt(float across, float down, int surfaceWidth, int surfaceHeight) {
         auto [w, h] = windowSize();
-        const float scale = std::min(float(w) / float(surfaceWidth), float(h) / float(surfaceHeight));
-        const float shownW = surfaceWidth * scale, shownH = surfaceHeight * scale;
-        const int x = int((float(w) - shownW) / 2 + across * shownW),
-                  y = int((float(h) - shownH) / 2 + down * shownH);
-        xdotool("mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y));
-        std::this_thread::sleep_for(100ms);
+        const Shown game = shownGame(w, h, surfaceWidth, surfaceHeight);
+        const int x = int(game.x + across * game.width), y = int(game.y + down * game.height);
+        // --sync: the pointer is there before the button goes down.
+        xdotool("mousemove --sync --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y));
         xdotool("click --window " + window_ + " 1");
     }
 
@@ -298,6 +445,8 @@ protected:
     }
 
     std::string dir_, configHome_, log_, window_;
+    std::pair<int, int> surface_; // the game's picture, as --size gave it (0 × 0 without)
+    Display* display_ = nullptr;
     pid_t pid_ = -1;
     int runs_ = 0;
 };
@@ -317,8 +466,9 @@ TEST_F(DesktopWindowTest, AResizedWindowShowsTheGameLetterboxedAndClicksLandOnWh
         const struct { int width, height; } sizes[] = {{1000, 600}, {400, 900}, {700, 700}, {576, 768}};
         int titles = 1, levels = 0;
         for (auto size : sizes) {
-            resize(size.width, size.height);
-            ASSERT_EQ(windowSize(), std::make_pair(size.width, size.height));
+            ASSERT_TRUE(resize(size.width, size.height))
+                << size.width << "x" << size.height << ": the game is not shown laid out for it\n"
+                << output();
             clickGameAt(kPlayAcross, kPlayDown, 576, 768);
             ASSERT_TRUE(waitForLog(kLevels, ++levels))
                 << size.width << "x" << size.height << ": play was not hit\n"
@@ -326,8 +476,7 @@ TEST_F(DesktopWindowTest, AResizedWindowShowsTheGameLetterboxedAndClicksLandOnWh
             key("Escape"); // the level screen's back key leads to the title
             ASSERT_TRUE(waitForTitle(++titles)) << output();
         }
-        resize(1000, 600);
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(resize(1000, 600)) << output();
         ASSERT_EQ(closeGame(), 0);
 
         // The last frame: the game in the middle, the soft bars at the sides.
@@ -355,15 +504,17 @@ TEST_F(DesktopWindowTest, F11AndAltEnterToggleFullscreenAndTheWindowIsRemembered
     const std::pair<int, int> wholeScreen{XServer::kWidth, XServer::kHeight};
     key("F11");
     EXPECT_EQ(waitForWindowSize(wholeScreen), wholeScreen) << "fullscreen, no mode change";
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(waitUntilTheWindowShows([&] { return showsTheGameLaidOut(); }))
+        << "letterboxed on the screen";
     clickGameAt(kPlayAcross, kPlayDown, 480, 640);
     EXPECT_TRUE(waitForLog(kLevels, 1)) << "clicks land on the fullscreen picture\n" << output();
     key("alt+Return");
     EXPECT_EQ(waitForWindowSize({480, 640}), std::make_pair(480, 640)) << "back to the window";
-    resize(600, 700);
+    EXPECT_TRUE(resize(600, 700));
     key("F11");
     EXPECT_EQ(waitForWindowSize(wholeScreen), wholeScreen);
-    std::this_thread::sleep_for(300ms);
+    // Laid out for the whole screen: the game has taken the change it will remember.
+    EXPECT_TRUE(waitUntilTheWindowShows([&] { return showsTheGameLaidOut(); }));
     ASSERT_EQ(closeGame(), 0);
     EXPECT_NE(readText(configHome_ + "/Pawvella/desktop.conf").find("window=600x700\nfullscreen=1\n"),
               std::string::npos)
@@ -394,13 +545,28 @@ TEST_F(DesktopWindowTest, AFreshStartOpensAWindowThatFitsTheScreen) {
 
 TEST_F(DesktopWindowTest, TheBackKeyOnTheTitleQuitsOnlyWhenHeldAndTheWindowManagerAlwaysCloses) {
     startGame();
+    // The quit hint's panel over the middle of the game, which is the middle of the window.
+    auto showsTheQuitHint = [&] {
+        const std::unique_ptr<WindowPicture> picture = windowPicture();
+        const std::optional<Colour> middle =
+            picture->at(float(picture->width) / 2, float(picture->height) / 2);
+        return middle && middle->isNear({74, 52, 96}, 30);
+    };
+    int presses = 0;
     for (const char* press : {"Escape", "BackSpace", "Escape"}) {
         key(press);
-        std::this_thread::sleep_for(1500ms);
+        // The game has the press when it asks the host to quit; the hint then shows, and goes a
+        // moment after the key is let go, without quitting.
+        ASSERT_TRUE(waitForLog("back key on the title screen", ++presses)) << press << "\n" << output();
+        ASSERT_TRUE(waitUntilTheWindowShows(showsTheQuitHint)) << "the hint shows: " << press << "\n"
+                                                               << output();
+        ASSERT_TRUE(waitUntilTheWindowShows([&] { return !showsTheQuitHint(); }))
+            << "a press is not a quit: " << press << "\n"
+            << output();
         ASSERT_TRUE(isRunning()) << "a press is not a quit: " << press << "\n" << output();
     }
     xdotool("keydown --window " + window_ + " Escape");
-    std::optional<int> code = waitForExit(pid_, 6s);
+    std::optional<int> code = waitForExit(pid_, 30s);
     xdotool("keyup --window " + window_ + " Escape");
     ASSERT_TRUE(code) << "held, the back key quits\n" << output();
     EXPECT_EQ(*code, 0);
@@ -408,7 +574,7 @@ TEST_F(DesktopWindowTest, TheBackKeyOnTheTitleQuitsOnlyWhenHeldAndTheWindowManag
 
     startGame();
     key("alt+F4"); // the window manager's close, as a parent does it
-    code = waitForExit(pid_, 6s);
+    code = waitForExit(pid_, 30s);
     ASSERT_TRUE(code) << "the window manager's close always works\n" << output();
     EXPECT_EQ(*code, 0);
     pid_ = -1;
@@ -442,7 +608,7 @@ TEST_F(DesktopWindowTest, ANormalStartIsQuiet) {
     // Where there is no sound card the sound library would print a page of complaints; a desktop
     // does not serve ads, analytics or promotion, and need not say so each time.
     startGame({}, false);
-    std::this_thread::sleep_for(4s);
+    ASSERT_TRUE(waitUntilTheWindowShows([&] { return titleHasSettled(); })) << output();
     ASSERT_EQ(closeGame(), 0);
     const std::string log = output();
     for (const char* noise : {"ALSA lib", "analytics", "promotion", "ads:"})
