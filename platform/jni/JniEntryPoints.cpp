@@ -21,6 +21,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #define PAWVELLA_JNI_EXPORT extern "C" JNIEXPORT
@@ -151,8 +152,9 @@ PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeInit(J
     hostcore::startGame(std::move(start));
 }
 
-PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeRender(JNIEnv*, jclass,
-                                                                                 jdouble seconds) {
+namespace {
+
+void renderFrame(jdouble seconds, std::optional<int> bufferAge) {
     Turn turn;
     if (!game::isGameThread()) {
         static std::atomic<bool> logged{false};
@@ -162,7 +164,21 @@ PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeRender
         return;
     }
     if (refusedAsNested(turn, "nativeRender")) return;
-    eng::Director::instance().mainLoop(hostcore::FrameClock::stepOf(seconds));
+    jni_host::renderFrame(hostcore::FrameClock::stepOf(seconds), bufferAge);
+}
+
+} // namespace
+
+PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeRender(JNIEnv*, jclass,
+                                                                                 jdouble seconds) {
+    renderFrame(seconds, std::nullopt);
+}
+
+// The same frame on a buffer whose age the host gives (EGL_BUFFER_AGE_EXT; 1 for a preserved
+// swap; 0 when it does not know): only what changed since that buffer was presented is drawn.
+PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeRenderWithBufferAge(
+    JNIEnv*, jclass, jdouble seconds, jint bufferAge) {
+    renderFrame(seconds, int(bufferAge));
 }
 
 PAWVELLA_JNI_EXPORT void JNICALL Java_org_pawvella_app_GameRenderer_nativeTouchesBegin(JNIEnv*, jclass,

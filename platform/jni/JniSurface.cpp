@@ -5,6 +5,8 @@
 
 #include <EGL/egl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
 
 namespace jni_host {
@@ -73,12 +75,35 @@ SurfaceChange surfaceCreated(int width, int height) {
     }
     if (!gSurface.renderer) return change;
     gSurface.context = current;
+    // A new surface, or the same one after a rotation: whatever its buffers hold is not a frame
+    // the renderer can build on.
+    gSurface.renderer->forgetDrawnFrames();
     const bool sameSize = width == sizes.sceneWidth && height == sizes.sceneHeight;
     if (sameSize)
         gSurface.renderer->setViewport(0, 0, 0, 0);
     else
         gSurface.renderer->setViewport(0, 0, width, height);
     return change;
+}
+
+void renderFrame(double seconds, std::optional<int> bufferAge) {
+    eng::Director& director = eng::Director::instance();
+    eng::GlesRenderer* renderer = director.renderer() == gSurface.renderer ? gSurface.renderer : nullptr;
+    if (renderer) {
+        const bool onlyChanges = bufferAge.has_value();
+        if (renderer->drawsOnlyChanges() != onlyChanges) renderer->setDrawsOnlyChanges(onlyChanges);
+        const int age = std::max(0, bufferAge.value_or(0));
+        // A buffer of unknown contents is presented whatever the frame holds: drawn whole, never
+        // left out because nothing changed.
+        if (onlyChanges && age == 0) renderer->forgetDrawnFrames();
+        renderer->setSurfaceAge(age);
+    }
+    const uint64_t framesBefore = renderer ? renderer->framesEnded() : 0;
+    director.mainLoop(seconds);
+    // No frame drawn (the game paused): the host presents a buffer all the same, and the frames
+    // the renderer remembers no longer match the buffers' ages.
+    if (renderer && renderer->drawsOnlyChanges() && renderer->framesEnded() == framesBefore)
+        renderer->forgetDrawnFrames();
 }
 
 eng::HostTouch touchOnScene(eng::HostTouch touch) {

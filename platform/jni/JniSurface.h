@@ -9,6 +9,8 @@
 
 #include "engine/Director.h"
 
+#include <optional>
+
 namespace jni_host {
 
 enum class SurfaceChange {
@@ -20,6 +22,12 @@ enum class SurfaceChange {
 // Called by the host's native init, on its rendering thread with its context current, before the
 // game's own native init.
 SurfaceChange surfaceCreated(int width, int height);
+// One frame of the game on the host's surface. `bufferAge` is what the host knows of the buffer
+// it is about to present: none (a host that never says) draws every frame whole, as a surface
+// that shows a buffer of unknown contents after every frame call needs; 0 the buffer's contents
+// are unknown (drawn whole); n it holds the frame presented n frames ago (EGL_BUFFER_AGE_EXT, or
+// 1 for a preserved swap), and only what changed since then is drawn again.
+void renderFrame(double seconds, std::optional<int> bufferAge);
 // A touch in the current surface's pixels, in the pixels of the surface the game was laid out for.
 // Safe from any thread.
 eng::HostTouch touchOnScene(eng::HostTouch touch);

@@ -76,8 +76,12 @@ public:
     // browser's canvas); a host that shows a new buffer after every frame call turns it on only
     // together with the buffer's age.
     void setDrawsOnlyChanges(bool onlyChanges) override;
+    bool drawsOnlyChanges() const { return drawsOnlyChanges_; }
     void forgetDrawnFrames() override;
     bool presentedLastFrame() const override { return presentedLastFrame_; }
+    // How many frames have ended here, drawn or not: a host whose surface presents a buffer
+    // after every frame call can tell a call that drew no frame at all (the game paused).
+    uint64_t framesEnded() const { return framesEnded_; }
     // What the framebuffer holds as the next frame begins, from the host's EGL_BUFFER_AGE (or 1
     // for a preserved swap or an off-screen target): 0 unknown (the default: frames are drawn
     // whole), n the frame presented n frames ago. Only the damage since then is drawn again.
@@ -161,6 +165,7 @@ private:
     bool drawsOnlyChanges_ = false;
     int surfaceAge_ = 0;
     bool presentedLastFrame_ = true;
+    uint64_t framesEnded_ = 0;
     size_t mostIndicesPerCall_ = 0;
     int drawCalls_ = 0, drawCallsLastFrame_ = 0;
     std::function<void()> present_;

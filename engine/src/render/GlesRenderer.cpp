@@ -577,6 +577,7 @@ uint64_t GlesRenderer::frameKey() const {
 // and on a surface that keeps its last frames (surfaceAge_) only the damage is drawn again.
 void GlesRenderer::endFrame() {
     inFrame_ = false;
+    ++framesEnded_;
     if (ready_ && drawsOnlyChanges_ && !flushedMidFrame_) {
         recorder_->findDamage(surfaceAge_, frameKey());
         const bool nothingToDraw = !recorder_->damagesWholeTarget() && recorder_->damage().empty();
@@ -592,7 +593,9 @@ void GlesRenderer::endFrame() {
         else
             drawDamaged(recorder_->damage());
     } else {
-        if (flushedMidFrame_) recorder_->forgetDrawnFrames();
+        // A frame whose damage was not worked out (read mid-frame, or drawn without a context)
+        // leaves nothing to compare the next one with.
+        if (drawsOnlyChanges_) recorder_->forgetDrawnFrames();
         flush();
     }
     drawCallsLastFrame_ = drawCalls_;

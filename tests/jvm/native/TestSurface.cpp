@@ -13,7 +13,50 @@
 #include <vector>
 
 namespace {
+
 std::unique_ptr<testing_support::EglContext> gSurface;
+
+// The buffers frames are drawn into and presented from, in turn. One: the pbuffer itself, which
+// keeps its pixels (a preserved swap). More: buffers of the surface's size taking turns, as a
+// window surface's swap chain does; each holds the frame it was last drawn with.
+struct SwapChain {
+    std::vector<GLuint> framebuffers, textures; // empty: the pbuffer
+    std::vector<long> drawnAt;                  // the frame each buffer last held, -1 none yet
+    long frame = 0;
+    int current = -1; // the buffer handed out last
+
+    size_t size() const { return drawnAt.size(); }
+};
+SwapChain gChain;
+
+void resetChain(int buffers) {
+    if (!gChain.framebuffers.empty() && gSurface) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(GLsizei(gChain.framebuffers.size()), gChain.framebuffers.data());
+        glDeleteTextures(GLsizei(gChain.textures.size()), gChain.textures.data());
+    }
+    gChain = SwapChain{};
+    gChain.drawnAt.assign(size_t(buffers > 1 ? buffers : 1), -1);
+    if (buffers <= 1 || !gSurface) return;
+    gChain.framebuffers.resize(size_t(buffers));
+    gChain.textures.resize(size_t(buffers));
+    glGenFramebuffers(buffers, gChain.framebuffers.data());
+    glGenTextures(buffers, gChain.textures.data());
+    for (int i = 0; i < buffers; ++i) {
+        glBindTexture(GL_TEXTURE_2D, gChain.textures[size_t(i)]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, gSurface->width(), gSurface->height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glBindFramebuffer(GL_FRAMEBUFFER, gChain.framebuffers[size_t(i)]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               gChain.textures[size_t(i)], 0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, gChain.framebuffers[0]);
+}
+
+GLuint framebufferOf(int buffer) {
+    return gChain.framebuffers.empty() || buffer < 0 ? 0 : gChain.framebuffers[size_t(buffer)];
+}
+
 } // namespace
 
 // ---- org.pawvella.hosttest.TestSurface
@@ -24,11 +67,45 @@ extern "C" JNIEXPORT jboolean JNICALL Java_org_pawvella_hosttest_TestSurface_cre
     std::string why;
     gSurface = testing_support::EglContext::create(width, height, &why);
     if (!gSurface) std::fprintf(stderr, "TestSurface: %s\n", why.c_str());
+    resetChain(1);
     return gSurface ? JNI_TRUE : JNI_FALSE;
 }
 
 extern "C" JNIEXPORT void JNICALL Java_org_pawvella_hosttest_TestSurface_destroy(JNIEnv*, jclass) {
     gSurface.reset();
+    resetChain(1);
+}
+
+extern "C" JNIEXPORT void JNICALL Java_org_pawvella_hosttest_TestSurface_useBuffers(JNIEnv*, jclass,
+                                                                                    jint buffers) {
+    resetChain(buffers);
+}
+
+// Binds the buffer the next frame is drawn into and says its age, as EGL_BUFFER_AGE_EXT would:
+// 0 for one that holds no frame yet, n for one that holds the frame presented n frames ago.
+extern "C" JNIEXPORT jint JNICALL Java_org_pawvella_hosttest_TestSurface_nextBuffer(JNIEnv*, jclass) {
+    if (!gSurface) return 0;
+    gChain.current = int(size_t(gChain.current + 1) % gChain.size());
+    const long drawnAt = gChain.drawnAt[size_t(gChain.current)];
+    gChain.drawnAt[size_t(gChain.current)] = gChain.frame;
+    const jint age = drawnAt < 0 ? 0 : jint(gChain.frame - drawnAt);
+    ++gChain.frame;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebufferOf(gChain.current));
+    return age;
+}
+
+// Paints a square of the buffer the next frame goes to (origin bottom-left), as stale pixels a
+// buffer might hold: a frame that draws them again shows whether it drew that part.
+extern "C" JNIEXPORT void JNICALL Java_org_pawvella_hosttest_TestSurface_paintSquare(JNIEnv*, jclass, jint x,
+                                                                                     jint y, jint size,
+                                                                                     jint argb) {
+    if (!gSurface) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, size, size);
+    glClearColor(float((argb >> 16) & 0xff) / 255.0f, float((argb >> 8) & 0xff) / 255.0f,
+                 float(argb & 0xff) / 255.0f, float((unsigned(argb) >> 24) & 0xff) / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 // How many textures, shader programs, buffers and framebuffers live in the current context: each
@@ -49,8 +126,8 @@ extern "C" JNIEXPORT jintArray JNICALL Java_org_pawvella_hosttest_TestSurface_co
     return result;
 }
 
-// What the surface shows, as 0xAARRGGBB ints, top row first (as a picture file has it); null
-// without a surface.
+// What the surface shows (the buffer drawn last), as 0xAARRGGBB ints, top row first (as a picture file has
+// it); null without a surface.
 extern "C" JNIEXPORT jintArray JNICALL Java_org_pawvella_hosttest_TestSurface_readPixels(JNIEnv* env,
                                                                                          jclass) {
     if (!gSurface) return nullptr;
@@ -63,7 +140,7 @@ extern "C" JNIEXPORT jintArray JNICALL Java_org_pawvella_hosttest_TestSurface_re
     GLint boundFramebuffer = 0, packAlignment = 4;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFramebuffer);
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebufferOf(gChain.current));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     const bool read = glGetError() == GL_NO_ERROR;

@@ -9,6 +9,7 @@ public final class GameRenderer {
     public static native void nativeSetRandomSeed(int seed);
     public static native void nativeInit(int width, int height);
     public static native void nativeRender(double seconds);
+    public static native void nativeRenderWithBufferAge(double seconds, int bufferAge);
     public static native void nativeTouchesBegin(int id, float x, float y);
     public static native void nativeTouchesEnd(int id, float x, float y);
     public static native void nativeTouchesMove(int[] ids, float[] xs, float[] ys);

@@ -81,7 +81,10 @@ public final class HostileHostTest {
             // rendering thread draws.
             List<Thread> hostile = new ArrayList<>();
             hostile.add(new Thread(() -> {
-                for (int i = 0; i < 400; ++i) GameRenderer.nativeRender(1.0 / 60.0);
+                for (int i = 0; i < 400; ++i) {
+                    if (i % 2 == 0) GameRenderer.nativeRender(1.0 / 60.0);
+                    else GameRenderer.nativeRenderWithBufferAge(1.0 / 60.0, 2);
+                }
             }, "second-renderer"));
             hostile.add(new Thread(() -> {
                 for (int i = 0; i < 400; ++i) GameRenderer.nativeSetPaths(resources, writable.toString());

@@ -39,6 +39,9 @@ public final class WholeGameTest {
     static final int HEIGHT = 1024;
     // The milestones just before which the surface is lost and re-created.
     static final Set<String> SURFACE_LOST_BEFORE = Set.of("phase1-ointment", "phase4");
+    // The surface presents three buffers in turn, and the host gives each frame its buffer's age,
+    // so the play is drawn only where it changed (a buffer holds the frame of three frames ago).
+    static final int BUFFERS = 3;
 
     record Touch(String phase, int finger, float x, float y) {}
 
@@ -84,7 +87,12 @@ public final class WholeGameTest {
             default -> throw new IllegalArgumentException("touch phase " + t.phase());
             }
         }
-        GameRenderer.nativeRender(1.0 / 60.0);
+        agedFrame(1.0 / 60.0);
+    }
+
+    /** A frame on the next buffer of the surface, with that buffer's age. */
+    static void agedFrame(double seconds) {
+        GameRenderer.nativeRenderWithBufferAge(seconds, TestSurface.nextBuffer());
     }
 
     /** The app goes to the background and comes back: its surface and context are new. */
@@ -93,6 +101,7 @@ public final class WholeGameTest {
         GameRenderer.nativeOnPause();
         TestSurface.destroy();
         if (!TestSurface.create(WIDTH, HEIGHT)) return false;
+        TestSurface.useBuffers(BUFFERS);
         GameRenderer.nativeInit(WIDTH, HEIGHT);
         GameRenderer.nativeOnResume();
         List<GameAudio.Call> volumes = GameAudio.calls().stream().filter(c -> c.method().equals("setBackgroundMusicVolume")).toList();
@@ -119,6 +128,7 @@ public final class WholeGameTest {
                 check(false, "no OpenGL ES 2 surface (Mesa's surfaceless EGL): see the log above");
                 System.exit(Checks.finish("WholeGameTest"));
             }
+            TestSurface.useBuffers(BUFFERS);
             PlayScript script = PlayScript.read(reference.resolve("play.txt"));
 
             GameRenderer.nativeSetPaths(resources.toString(), writable.toString());
@@ -156,6 +166,7 @@ public final class WholeGameTest {
             // The play ends on the title screen: share it from the settings panel.
             sharePicture(resources, writable, failedFrames);
             smallerSurface(failedFrames);
+            drawsOnlyWhatChanged(failedFrames);
             checkWhatTheHostPlayed(resources);
             check(!HostLog.hasFragment("Failed to find"), "a method of the full host was not found");
             check(!HostLog.hasFragment("threw"), "a host method threw");
@@ -257,6 +268,104 @@ public final class WholeGameTest {
         for (int i = 0; i < 60; ++i) GameRenderer.nativeRender(1.0 / 60.0);
         check(CallLog.texts().contains("Analytics.sendScreen(Pawvella_levelScreen)"),
               "a tap on the play button of the half-size surface did not open the level screen: " + CallLog.texts());
+    }
+
+    // Squares of a colour the game never shows, a grid of them over the buffer a frame goes to.
+    static final int STALE = 0xffff00ff;
+    static final int SQUARE = 4;
+    static final int SPACING = 64;
+
+    /**
+     * Paints stale squares over the buffer the next frame goes to (after `prepare`), draws the
+     * frame, and counts the squares it left showing: the parts it did not draw again.
+     */
+    static int staleSquaresLeft(Runnable prepare, java.util.function.IntConsumer frame) {
+        prepare.run();
+        final int age = TestSurface.nextBuffer();
+        for (int y = SPACING / 2; y < HEIGHT; y += SPACING)
+            for (int x = SPACING / 2; x < WIDTH; x += SPACING) TestSurface.paintSquare(x, y, SQUARE, STALE);
+        frame.accept(age);
+        final int[] shown = TestSurface.readPixels();
+        int left = 0;
+        if (shown == null) return -1;
+        for (int y = SPACING / 2; y < HEIGHT; y += SPACING)
+            for (int x = SPACING / 2; x < WIDTH; x += SPACING)
+                left += shown[(HEIGHT - 1 - (y + SQUARE / 2)) * WIDTH + x + SQUARE / 2] == STALE ? 1 : 0;
+        // Every buffer drawn whole again: the stale squares left in this one are gone.
+        TestSurface.useBuffers(BUFFERS);
+        for (int i = 0; i < 2 * BUFFERS; ++i) agedFrame(1.0 / 60.0);
+        return left;
+    }
+
+    /**
+     * A host that gives its buffers' age: on the level screen and the title at rest only what
+     * changed is drawn again, and the picture is the same as a whole frame's. A frame of no time
+     * drawn whole at once after a stretch of such frames must be the same to the last bit. The
+     * buffer's contents are not built on where they are unknown: an age of 0, a host that gives
+     * none, a native init (a rotation), a new context, a call that drew nothing (the game paused).
+     */
+    static void drawsOnlyWhatChanged(Path failedFrames) throws IOException {
+        if (!TestSurface.create(WIDTH, HEIGHT)) {
+            check(false, "no full-size surface");
+            return;
+        }
+        TestSurface.useBuffers(BUFFERS);
+        GameRenderer.nativeInit(WIDTH, HEIGHT);
+        for (String screen : List.of("title", "level screen")) {
+            if (screen.equals("title")) {
+                GameRenderer.nativeKeyBack();
+            } else { // the play button, as in smallerSurface
+                GameRenderer.nativeTouchesBegin(0, 415, HEIGHT - 590);
+                agedFrame(1.0 / 60.0);
+                GameRenderer.nativeTouchesEnd(0, 415, HEIGHT - 590);
+            }
+            for (int i = 0; i < 150; ++i) agedFrame(1.0 / 60.0); // the pictures fly in and settle
+            for (int stretch = 0; stretch < 4; ++stretch) {
+                for (int i = 0; i < 20; ++i) agedFrame(1.0 / 60.0);
+                final int[] onlyChanges = TestSurface.readPixels();
+                GameRenderer.nativeRender(0.0); // the same moment, whole, on the same buffer
+                final int[] whole = TestSurface.readPixels();
+                final boolean same = onlyChanges != null && Arrays.equals(onlyChanges, whole);
+                check(same, "the " + screen + " drawn only where it changed is not the whole frame's picture (stretch "
+                                + stretch + ")");
+                if (!same && onlyChanges != null && whole != null) {
+                    Pictures.write(failedFrames.resolve("only-changes-" + stretch + ".png"), onlyChanges, WIDTH, HEIGHT);
+                    Pictures.write(failedFrames.resolve("whole-" + stretch + ".png"), whole, WIDTH, HEIGHT);
+                }
+            }
+        }
+        final Runnable nothing = () -> {};
+        final java.util.function.IntConsumer withAge = age -> GameRenderer.nativeRenderWithBufferAge(1.0 / 60.0, age);
+        final int squares = (WIDTH / SPACING) * (HEIGHT / SPACING);
+        // A preserved swap (the buffer keeps the last frame) and a swap chain of three.
+        for (int buffers : new int[] {1, BUFFERS}) {
+            final int left = staleSquaresLeft(() -> {
+                TestSurface.useBuffers(buffers);
+                for (int i = 0; i < 2 * BUFFERS; ++i) agedFrame(1.0 / 60.0);
+            }, withAge);
+            System.out.println("a frame on the level screen on " + buffers + " buffer(s), with its age, drew "
+                               + (squares - left) + " of " + squares + " squares of the surface again");
+            check(left > squares / 2, "with the buffer's age (" + buffers + " buffers), the level screen was drawn whole again ("
+                                          + left + " of " + squares + " squares left): the age is not used");
+        }
+        record Case(String name, Runnable prepare, java.util.function.IntConsumer frame) {}
+        final List<Case> whole = List.of(
+            new Case("an age of 0", nothing, age -> GameRenderer.nativeRenderWithBufferAge(1.0 / 60.0, 0)),
+            new Case("a host that gives no age", nothing, age -> GameRenderer.nativeRender(1.0 / 60.0)),
+            new Case("a native init on the same context", () -> GameRenderer.nativeInit(WIDTH, HEIGHT), withAge),
+            new Case("a paused frame before", () -> {
+                GameRenderer.nativeOnPause();
+                agedFrame(1.0 / 60.0);
+                GameRenderer.nativeOnResume();
+            }, withAge),
+            // A host that goes on giving an age (wrongly) on a new context.
+            new Case("a new context", () -> {
+                TestSurface.create(WIDTH, HEIGHT);
+                TestSurface.useBuffers(BUFFERS);
+                GameRenderer.nativeInit(WIDTH, HEIGHT);
+            }, age -> GameRenderer.nativeRenderWithBufferAge(1.0 / 60.0, 1)));
+        for (Case c : whole)
+            expectEquals(0, staleSquaresLeft(c.prepare(), c.frame()), "stale squares left after a frame with " + c.name());
     }
 
     static void checkWhatTheHostPlayed(Path resources) {
