@@ -35,6 +35,7 @@ void pawvella_storage_save();
 void pawvella_watch_back_gesture();
 int pawvella_page_asks_for_test_clock();
 int pawvella_page_random_seed(); // -1 when the address gives none
+int pawvella_page_redraw_mode(); // see RedrawMode
 void pawvella_report_moment(const char* name);
 void pawvella_report_failure(const char* messageKey);
 int pawvella_screen_files_ready(const char* screen);
@@ -52,6 +53,20 @@ constexpr double kTestFrameSeconds = 1.0 / 60.0;
 // The soft bars beside a screen laid out for another shape of canvas: the lilac of the page and of
 // the desktop's bars.
 constexpr eng::Color4F kBarColour{0.86f, 0.80f, 0.92f, 1.0f};
+
+// How frames are drawn on the canvas (the page address chooses; the default is the cheapest on a
+// machine without a graphics card: see docs/performance.md).
+enum class RedrawMode {
+    // The canvas keeps its pixels from frame to frame (preserveDrawingBuffer): only the part that
+    // changed is drawn again, and a frame that changed nothing draws nothing.
+    ChangedPart = 0,
+    EveryFrameWhole = 1, // "?redraw=all"
+    // The browser's own canvas, which may drop its pixels once they are shown but keeps showing
+    // them until something is drawn: a frame that changed nothing is left out, any other is drawn
+    // whole ("?redraw=frames").
+    ChangedFrames = 2,
+};
+
 // The title screen takes touches from this long after it appears.
 constexpr double kTitleTakesTouchesAfterSeconds = 0.5;
 
@@ -149,6 +164,7 @@ public:
 
     void grantFrames(int frames) { grantedFrames_ += std::max(frames, 0); }
     unsigned long long frameCount() const { return eng::Director::instance().frameCount(); }
+    unsigned long long framesPresented() const { return framesPresented_; }
 
 private:
     bool createRenderer() {
@@ -162,6 +178,8 @@ private:
         attributes.stencil = EM_FALSE;
         attributes.antialias = EM_FALSE;
         attributes.premultipliedAlpha = EM_FALSE;
+        const auto redraw = RedrawMode(pawvella_page_redraw_mode());
+        attributes.preserveDrawingBuffer = redraw == RedrawMode::ChangedPart ? EM_TRUE : EM_FALSE;
         context_ = emscripten_webgl_create_context(kCanvas, &attributes);
         if (context_ <= 0 || emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) {
             eng::logMessage(eng::LogLevel::Error, kTag, "no WebGL on this page");
@@ -170,6 +188,8 @@ private:
         auto renderer = eng::GlesRenderer::create(width_, height_);
         if (!renderer) return false;
         renderer_ = renderer.get();
+        renderer_->setDrawsOnlyChanges(redraw != RedrawMode::EveryFrameWhole);
+        if (redraw == RedrawMode::ChangedPart) renderer_->setSurfaceAge(1); // holds the last frame drawn
         eng::Director::instance().setRenderer(std::move(renderer));
         return true;
     }
@@ -183,7 +203,9 @@ private:
             --grantedFrames_;
         }
         if (contextLost_) return;
+        const uint64_t framesBefore = renderer_->framesEnded();
         eng::Director::instance().mainLoop(dt);
+        if (renderer_->framesEnded() != framesBefore && renderer_->presentedLastFrame()) ++framesPresented_;
         noteStartUpMoments();
         noteScreen();
     }
@@ -231,6 +253,8 @@ private:
         } else {
             game::enterForeground();
             if (audio) audio->resumeAll();
+            // Nothing promises the page kept the canvas's picture while it was hidden.
+            if (self->renderer_) self->renderer_->forgetDrawnFrames();
             self->clock_.restartAt(emscripten_get_now() / 1000.0);
         }
         return EM_FALSE;
@@ -255,7 +279,8 @@ private:
 
     hostcore::FrameClock clock_;
     int grantedFrames_ = 0;
-    int width_ = 0, height_ = 0; // the canvas's drawing buffer, in pixels
+    unsigned long long framesPresented_ = 0; // frames that drew on the canvas
+    int width_ = 0, height_ = 0;             // the canvas's drawing buffer, in pixels
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     eng::GlesRenderer* renderer_ = nullptr; // owned by the director
     std::unique_ptr<web::WebInput> input_;
@@ -297,6 +322,10 @@ EMSCRIPTEN_KEEPALIVE void pawvella_grant_frames(int frames) {
 
 EMSCRIPTEN_KEEPALIVE double pawvella_frame_count() {
     return double(gHost.frameCount());
+}
+
+EMSCRIPTEN_KEEPALIVE double pawvella_frames_presented() {
+    return double(gHost.framesPresented());
 }
 }
 

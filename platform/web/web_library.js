@@ -943,6 +943,14 @@ mergeInto(LibraryManager.library, {
     return /[?&]clock=test(&|$)/.test(location.search) ? 1 : 0;
   },
 
+  // How the page asks the game to draw: 0 only the part that changed, on a canvas that keeps its
+  // pixels (the default); 1 every frame whole ("?redraw=all", to compare with); 2 only the frames
+  // that changed, whole, on a canvas that does not keep its pixels ("?redraw=frames").
+  pawvella_page_redraw_mode: function() {
+    var mode = /[?&]redraw=(all|frames)(&|$)/.exec(location.search);
+    return !mode ? 0 : mode[1] === 'all' ? 1 : 2;
+  },
+
   pawvella_page_random_seed: function() {
     var seed = /[?&]seed=(\d+)(&|$)/.exec(location.search);
     return seed ? Math.min(Number(seed[1]), 2147483647) : -1;
