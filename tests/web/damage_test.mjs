@@ -120,11 +120,13 @@ function expect(condition, message) {
   console.log(`  ${condition ? 'ok' : 'FAILED'}: ${message}`);
 }
 
-// At the game's own size the two pages must match to the last bit. Where the canvas stretches the
-// scene (the narrower window) a picture cut where an opaque one covers it is sampled a fraction of
-// a texel differently along its cuts, and the cuts move with what covers it: there pixels left
-// from an earlier frame may be a few levels from a whole frame's (measured: at most 5 levels, in
-// 0.4 % of the pixels). Stale pixels of a moved picture are tens of levels out.
+// At the game's own size the two pages must match to the last bit. In the narrower window the
+// pictures are scaled, off whole pixels: a picture cut where an opaque one covers it is sampled a
+// fraction of a texel differently along its cuts, and the cuts move with what covers it, so
+// pixels left from an earlier frame may be a level or a few from a whole frame's (measured: at
+// most 1 level in 0.05 % of the pixels with the screen laid out again for the window; at most 5
+// levels in 0.4 % with the old layout stretched over it). Stale pixels of a moved picture are
+// tens of levels out.
 const EXACT = { mostLevels: 0, mostShare: 0 };
 const STRETCHED = { mostLevels: 8, mostShare: 0.01 };
 
