@@ -1,7 +1,8 @@
 // The browser build draws only what changed: the same play on two pages, one as built (only the
 // changed part drawn again, on a canvas that keeps its pixels) and one drawing every frame whole
 // ("?redraw=all"), each frame 1/60 s on the page's test clock with the same seed, the same touches
-// at the same frames. Through stretches of the title and the level screen at rest, a resize and a
+// at the same frames. The splash, standing still, draws nothing after its first frames. Through
+// stretches of the title and the level screen at rest, a resize and a
 // lost and restored WebGL context, what the two pages show must be the same to the last bit. Stale
 // squares painted on the canvas between two frames show what a frame drew again: on the page as
 // built, a frame at rest leaves most of them (only the changed part is drawn), the page drawing
@@ -174,6 +175,13 @@ async function main() {
       await page.frames(1);
       await page.page.waitFor("Module.pawvellaTimings.firstFrame", 30, 'the first frame');
     });
+    // The splash stands still until the title comes: nothing is drawn after its first frames.
+    await both((page) => page.frames(9));
+    const splashAt = await changes.presented();
+    await both((page) => page.frames(30));
+    const splashFrames = (await changes.presented()) - splashAt;
+    console.log(`  the splash, standing still: ${splashFrames} of 30 frames drew on the canvas`);
+    expect(splashFrames === 0, 'a screen with nothing moving draws no frames');
     while (!(await changes.page.evaluate('!!Module.pawvellaTimings.titleInteractive'))) await changes.frames(30);
     const titleAt = (await changes.frame()) + 120;
     await both(async (page) => page.frames(titleAt - (await page.frame())));
