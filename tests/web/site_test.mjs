@@ -11,8 +11,9 @@
 //              active and controls the page; the favicon is there; code and packs come compressed.
 // offline      after one visit the server stops, the page is reloaded and phase 1 is played to its
 //              end through the desktop's play script, with nothing from the network.
-// new-build    a rebuilt site replaces the kept one whole: one cache, of the new version, holding
-//              every file, and the page of the new version after the next reload.
+// new-build    a rebuilt site replaces the kept one whole while the game plays at its own clock: one
+//              cache, of the new version, holding every file, and the page of the new version after
+//              the next reload.
 // retry        the level screen's pack is cut short on every try: the page says the network is
 //              gone, in the game's language, with a retry button; play on the title shows the
 //              drawn waiting screen; once the network is back a tap on retry opens the level screen.
@@ -235,11 +236,13 @@ async function newBuild({ webBuild, resources, work }) {
     if (/^(index\.html|sw\.js|manifest\.webmanifest|favicon\.ico|icons|packs|pawvella\..*)/.test(name))
       fs.cpSync(path.join(webBuild, name), path.join(site, name), { recursive: true });
   const { url, stop } = await startServer(site);
-  const { browser, page } = await openBrowser();
+  // The game plays at its own clock on a small window. Chromium here draws WebGL on the CPU, and
+  // while the drawing takes up the machine the browser puts off the worker's update check for as
+  // long as frames keep coming (see docs/performance.md): at 768 x 1024 under a load of 40 it
+  // waited more than 30 s. A tablet's GPU leaves it the time; so does a small canvas here.
+  const { browser, page } = await openBrowser({ width: 192, height: 256 });
   try {
-    // The game's clock is held (no frames): Chromium drawing the game on the CPU leaves the page
-    // too busy for the worker's update to come through in time on a loaded machine.
-    await page.navigate(`${url}?clock=test`);
+    await page.navigate(url);
     await waitUntilKeptForOffline(page);
     const before = await page.evaluate('Module.pawvellaVersion');
     const rebuilt = makeSite({ resources, out: site, stamp: `rebuilt ${Date.now()}` });
@@ -258,13 +261,15 @@ async function newBuild({ webBuild, resources, work }) {
       if (names.length === 1 && names[0] === wanted) break;
     }
     const names = await caches();
+    const framesMeanwhile = await page.evaluate('Module._pawvella_frame_count()');
     const kept = await page.evaluate(`caches.open(${JSON.stringify(wanted)}).then((c) => c.keys()).then((k) => k.length)`);
     await page.reload({ ignoreCache: false });
     await page.waitFor('window.Module && Module.pawvellaTimings && Module.pawvellaTimings.launched', 60, 'the rebuilt game to launch');
     const after = await page.evaluate('Module.pawvellaVersion');
     const files = JSON.parse(/var FILES = (\[.*\]);/.exec(fs.readFileSync(path.join(site, 'sw.js'), 'utf8'))[1]).length;
-    console.log(`new build: ${before} -> ${rebuilt.version}; caches ${names.join(', ')} (${kept} of ${files} files); ` +
-      `the page is now ${after}`);
+    console.log(`new build: ${before} -> ${rebuilt.version}; caches ${names.join(', ')} (${kept} of ${files} files), ` +
+      `the game at frame ${framesMeanwhile} of its last visit; the page is now ${after}`);
+    if (!(framesMeanwhile > 0)) throw new Error('the game did not run while the new build came');
     if (names.length !== 1 || names[0] !== wanted) throw new Error(`the caches are ${names.join(', ')}, not only ${wanted}`);
     if (kept !== files) throw new Error(`the new cache holds ${kept} files, not ${files}`);
     if (after !== rebuilt.version) throw new Error(`after the rebuild the page is still ${after}`);
