@@ -3,9 +3,10 @@
 // 10 Mbit/s with 40 ms latency and at 1.6 Mbit/s with 150 ms. The page as built, beside the
 // whole-download-first page it replaced, measured by the same harness: the same build opened as
 // "?whole" (every pack before the game starts) and served uncompressed, as that page was.
-// Medians of five loads, and the frame times on the title. Not a test: it prints figures.
+// Medians of five loads, and the frame times on the title and while a finger paints the nails in
+// phase 2. Not a test: it prints figures.
 //
-//   node bench/web/load_bench.mjs --web-build build-web [--loads 5]
+//   node bench/web/load_bench.mjs --web-build build-web [--loads 5]   (--loads 0: phase 2's frames only)
 import fs from 'node:fs';
 import path from 'node:path';
 import { startServer } from '../../platform/web/serve.mjs';
@@ -14,7 +15,7 @@ import { Browser } from '../../tests/web/chromium.mjs';
 const options = { 'web-build': 'build-web', loads: '5' };
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 const webBuild = path.resolve(options['web-build']);
-const LOADS = Math.max(1, Number(options.loads));
+const LOADS = Math.max(0, Number(options.loads));
 if (!fs.existsSync(path.join(webBuild, 'index.html'))) {
   console.error(`load_bench: no ${webBuild}/index.html; make web builds it`);
   process.exit(1);
@@ -60,28 +61,94 @@ async function coldLoad(url, network, frameSeconds = 0) {
       return { waitingShown: paint ? paint.startTime : null,
                bytesBeforeTap: ${BYTES}(Module.pawvellaTimings.titleInteractive), bytesInAll: ${BYTES}(Infinity) };
     })()`);
-    let frameGaps = [];
-    if (frameSeconds > 0) {
-      await page.evaluate(`(() => {
-        const gaps = window.__frameGaps = []; let last = performance.now();
-        const tick = (now) => { gaps.push(now - last); last = now; requestAnimationFrame(tick); };
-        requestAnimationFrame(tick);
-      })()`);
-      await new Promise((resolve) => setTimeout(resolve, frameSeconds * 1000));
-      frameGaps = await page.evaluate('window.__frameGaps.slice(1)');
-    }
+    const frameGaps = frameSeconds > 0 ? await page.evaluate(FRAME_GAPS(frameSeconds)) : [];
     return { ...figures, firstFrame: timings.firstFrame, titleInteractive: timings.titleInteractive, frameGaps };
   } finally {
     await browser.close();
   }
 }
 
+// The page's animation frames over `seconds`, as the browser paces them: each gap in ms.
+const FRAME_GAPS = (seconds) => `new Promise((resolve) => {
+  const gaps = []; let last = performance.now(); const end = last + ${seconds * 1000};
+  const tick = (now) => { gaps.push(now - last); last = now; if (now < end) requestAnimationFrame(tick); else resolve(gaps.slice(1)); };
+  requestAnimationFrame(tick);
+})`;
+
+// Phase 2 on the local server, a child who finished phase 1 yesterday: the colour chooser, a
+// colour picked, then the paint stick dragged over the four nails and back, a move every 16 ms,
+// while the frames are timed. Points of the 768 x 1024 canvas from its top-left corner.
+async function phase2PaintFrames(url, seconds) {
+  const browser = await Browser.launch({ width: 768, height: 1024 });
+  try {
+    const page = await browser.newPage();
+    await page.send('Emulation.setDeviceMetricsOverride', { width: 768, height: 1024, deviceScaleFactor: 1, mobile: false });
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await page.navigate(`${url}no-game-here`);
+    await page.evaluate(`new Promise((resolve, reject) => {
+      const open = indexedDB.open('/data', 21);
+      open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const database = open.result, transaction = database.transaction('FILE_DATA', 'readwrite');
+        const text = JSON.stringify({ format: 1, values: { Completlevel: { int: 1 } } });
+        transaction.objectStore('FILE_DATA').put(
+          { timestamp: new Date(), mode: 33188, contents: new TextEncoder().encode(text) }, '/data/settings.json');
+        transaction.oncomplete = () => { database.close(); resolve(); };
+        transaction.onabort = () => reject(transaction.error);
+      };
+    })`);
+    await page.navigate(url);
+    await page.waitFor('window.Module && Module.pawvellaTimings && Module.pawvellaTimings.titleInteractive', 60, 'the title to take a tap');
+    await page.waitFor('Module.pawvellaAllArrived', 60, 'every pack');
+    const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    const tap = async (x, y) => {
+      await page.touch('touchStart', [{ x, y, id: 0 }]);
+      await page.touch('touchEnd', []);
+    };
+    const screen = (name) => page.waitFor(`Module.pawvellaScreen === '${name}'`, 20, `the game to show ${name}`);
+    await tap(415, 437); // play
+    await screen('levelScreen');
+    await sleep(1500); // the level buttons fly in
+    await tap(114, 468); // phase 2
+    await screen('Phase2Class');
+    await sleep(1500); // the tools slide in
+    await tap(118, 448); // the colour tool
+    await sleep(1500); // the chooser grows
+    await tap(463, 375); // colour 2
+    await sleep(2500); // the paint stick slides in
+    const stroke = [[630, 407], [448, 526], [544, 619], [658, 612], [747, 538], [544, 619], [448, 526]];
+    await page.touch('touchStart', [{ x: stroke[0][0], y: stroke[0][1], id: 0 }]);
+    const timed = page.evaluate(FRAME_GAPS(seconds));
+    const end = Date.now() + seconds * 1000;
+    for (let step = 0; Date.now() < end; ++step) {
+      const t = (step % 60) / 60 * (stroke.length - 1), i = Math.floor(t), f = t - i;
+      const [a, b] = [stroke[i], stroke[Math.min(i + 1, stroke.length - 1)]];
+      await page.touch('touchMove', [{ x: a[0] + (b[0] - a[0]) * f, y: a[1] + (b[1] - a[1]) * f, id: 0 }]);
+      await sleep(16);
+    }
+    const gaps = await timed;
+    await page.touch('touchEnd', []);
+    const painted = await page.evaluate('Module.pawvellaScreen');
+    if (painted !== 'Phase2Class') throw new Error(`painting left phase 2 for ${painted}`);
+    return gaps;
+  } finally {
+    await browser.close();
+  }
+}
+
+const frameFigures = (gaps) => {
+  const sorted = [...gaps].sort((a, b) => a - b);
+  return `median ${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ms, worst ${sorted[sorted.length - 1].toFixed(1)} ms, ` +
+    `${(1000 * gaps.length / gaps.reduce((a, b) => a + b, 0)).toFixed(0)} fps`;
+};
+
 const ms = (v) => (v === null ? '-' : `${Math.round(v)} ms`);
 const kb = (v) => (v === null ? '-' : `${Math.round(v / 1024)} KB`);
 
 console.log(`web load: ${LOADS} cold loads each, headless Chromium (software WebGL), load ${fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
 let titleFrames = [];
-for (const network of NETWORKS) {
+for (const network of LOADS > 0 ? NETWORKS : []) {
   for (const kind of PAGES) {
     const { url, stop } = await startServer(webBuild, 0, { compress: kind.compress });
     const runs = [];
@@ -101,9 +168,13 @@ for (const network of NETWORKS) {
       `fetched ${kb(m('bytesBeforeTap'))} before the tap, ${kb(m('bytesInAll'))} in all`);
   }
 }
-if (titleFrames.length) {
-  const sorted = [...titleFrames].sort((a, b) => a - b);
-  console.log(`  title frame times over 3 s: median ${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ms, ` +
-    `worst ${sorted[sorted.length - 1].toFixed(1)} ms, ${(1000 * titleFrames.length / titleFrames.reduce((a, b) => a + b, 0)).toFixed(0)} fps`);
+if (titleFrames.length) console.log(`  title frame times over 3 s: ${frameFigures(titleFrames)}`);
+{
+  const { url, stop } = await startServer(webBuild, 0, { compress: true });
+  try {
+    console.log(`  phase 2 frame times over 3 s of painting: ${frameFigures(await phase2PaintFrames(url, 3))}`);
+  } finally {
+    await stop();
+  }
 }
 process.exit(0);
