@@ -132,6 +132,23 @@ TEST_F(DamageTest, OnlyTheDamagedPartIsDrawnAgain) {
     EXPECT_TRUE(renderer_->presentedLastFrame());
 }
 
+TEST_F(DamageTest, TwoChangesThatOverlapALittleAreNotDrawnAgainAsTheBoxAroundBoth) {
+    // A cross: a bar across and a bar down, meeting in the middle. The box around both is 80 x 80
+    // pixels; what changed is two 80 x 12 bars.
+    eng::Sprite* across = place(pictureOf(80, 12, 70), {100, 80});
+    eng::Sprite* down = place(pictureOf(12, 80, 110), {100, 80});
+    harness().frame();
+    harness().frame();
+    across->setColor({255, 90, 90});
+    down->setColor({90, 255, 90});
+    expectSamePicture("both bars tinted");
+    // Under the damage the background layer and the pictures there are drawn again: about two
+    // layers over the damaged pixels.
+    const double redrawn = renderer_->changesOnly().pixelsFilledLastFrame();
+    EXPECT_GT(redrawn, 2 * 80 * 12);
+    EXPECT_LT(redrawn, 0.75 * 80 * 80 * 2) << "the cross, not the box around it";
+}
+
 TEST_F(DamageTest, ABurstOfParticlesLooksAsWholeFramesEveryFrame) {
     eng::FileUtils::instance().setResourceRoot(harness().writableDir());
     std::ofstream(harness().writableDir() + "/burst.plist")
@@ -224,5 +241,41 @@ TEST(StretchedDamageTest, AStretchedSceneDrawnOnlyWhereItChangedLooksAsWholeFram
             EXPECT_EQ(renderer->largestDifference(), 0) << "change " << k;
             EXPECT_TRUE(renderer->presentedLastFrame());
         }
+    }
+}
+
+// Letterboxed, the frame is drawn off-screen and stretched into the window, where SDL draws the
+// stretched pictures itself: one touched by the damage is drawn again whole, and the picture is
+// still the whole frame's.
+TEST(StretchedDamageTest, ALetterboxedFrameDrawnOnlyWhereItChangedLooksAsWholeFrames) {
+    const int width = 300, height = 400;
+    testing_support::EngineHarness harness;
+    harness.setWindowSize(float(width), float(height));
+    auto owned = testing_support::DamageCheckingRenderer::create(width + 100, height);
+    ASSERT_NE(owned, nullptr);
+    testing_support::DamageCheckingRenderer* renderer = owned.get();
+    for (eng::SdlRenderer* each : {&renderer->changesOnly(), &renderer->whole()}) {
+        each->setOutputSize(width, height);
+        each->setViewport(50, 0, width, height, {0.8f, 0.7f, 0.9f, 1});
+    }
+    eng::Director::instance().setRenderer(std::move(owned));
+    eng::Scene* scene = eng::Scene::create();
+    eng::Director::instance().runWithScene(scene);
+    auto place = [&](eng::Texture2D* texture, eng::Vec2 at, float stretch) {
+        eng::Sprite* sprite = eng::Sprite::createWithTexture(texture);
+        sprite->setPosition(at.x, at.y);
+        sprite->setScale(stretch);
+        scene->addChild(sprite);
+        return sprite;
+    };
+    place(pictureOf(96, 128, 40), {150, 200}, 3.2f);
+    place(pictureOf(150, 90, 200, 90), {120.3f, 260.7f}, 0.77f);
+    eng::Sprite* mover = place(pictureOf(12, 12, 250), {100, 100}, 1.3f);
+    harness.frame();
+    for (int frame = 1; frame <= 12; ++frame) {
+        mover->setPosition(100.0f + float(frame) * 2.6f, 100.0f + float(frame) * 1.9f);
+        harness.frame();
+        ASSERT_EQ(renderer->largestDifference(), 0) << "frame " << frame;
+        EXPECT_TRUE(renderer->presentedLastFrame());
     }
 }

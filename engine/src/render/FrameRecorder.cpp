@@ -67,34 +67,58 @@ PixelRect unionOf(const PixelRect& a, const PixelRect& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-bool touches(const PixelRect& a, const PixelRect& b) {
-    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+// Adds `rect` to a set of rectangles that do not overlap: only its parts not in the set already,
+// so that two pictures that overlap a little do not become the box around both. While there are
+// too many, the two whose box costs the fewest extra pixels are merged, with whatever that box
+// then overlaps.
+void addDamage(std::vector<PixelRect>& set, PixelRect rect) {
+    thread_local std::vector<PixelRect> parts, next; // kept: a burst adds hundreds a frame
+    parts.assign(1, rect);
+    for (const PixelRect& kept : set) {
+        next.clear();
+        for (const PixelRect& part : parts)
+            subtractRect(part, kept, next);
+        parts.swap(next);
+        if (parts.empty()) return;
+    }
+    set.insert(set.end(), parts.begin(), parts.end());
+    while (set.size() > kMostDamageRects) {
+        size_t first = 0, second = 1;
+        double bestCost = INFINITY;
+        for (size_t i = 0; i < set.size(); ++i)
+            for (size_t j = i + 1; j < set.size(); ++j) {
+                const double cost = unionOf(set[i], set[j]).area() - set[i].area() - set[j].area();
+                if (cost < bestCost) bestCost = cost, first = i, second = j;
+            }
+        PixelRect merged = unionOf(set[first], set[second]);
+        set.erase(set.begin() + std::ptrdiff_t(second));
+        set.erase(set.begin() + std::ptrdiff_t(first));
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (size_t i = 0; i < set.size(); ++i)
+                if (set[i].overlaps(merged)) {
+                    merged = unionOf(merged, set[i]);
+                    set.erase(set.begin() + std::ptrdiff_t(i));
+                    grew = true;
+                    break;
+                }
+        }
+        set.push_back(merged);
+    }
 }
 
-// Adds `rect` to a set of rectangles that do not overlap, merging it with those it touches, and
-// the two whose merging costs the fewest extra pixels while there are too many.
-void addDamage(std::vector<PixelRect>& set, PixelRect rect) {
-    for (;;) {
-        for (;;) {
-            auto touching =
-                std::find_if(set.begin(), set.end(), [&](const PixelRect& r) { return touches(r, rect); });
-            if (touching == set.end()) break;
-            rect = unionOf(rect, *touching);
-            set.erase(touching);
-        }
-        if (set.size() < kMostDamageRects) {
-            set.push_back(rect);
-            return;
-        }
-        size_t best = 0;
-        double bestCost = INFINITY;
-        for (size_t i = 0; i < set.size(); ++i) {
-            const double cost = unionOf(set[i], rect).area() - set[i].area() - rect.area();
-            if (cost < bestCost) bestCost = cost, best = i;
-        }
-        rect = unionOf(rect, set[best]);
-        set.erase(set.begin() + std::ptrdiff_t(best));
+// Whether the rectangles of `set` together cover all of `rect`.
+bool isCovered(const std::vector<PixelRect>& set, const PixelRect& rect) {
+    thread_local std::vector<PixelRect> left, next;
+    left.assign(1, rect);
+    for (const PixelRect& kept : set) {
+        next.clear();
+        for (const PixelRect& part : left)
+            subtractRect(part, kept, next);
+        left.swap(next);
+        if (left.empty()) return true;
     }
+    return false;
 }
 
 double areaOf(const std::vector<PixelRect>& rects) {
@@ -444,8 +468,7 @@ void FrameRecorder::findDamage(int surfaceAge, uint64_t frameKey) {
                 if (own.empty()) continue;
                 const bool touched = std::any_of(damage_.begin(), damage_.end(),
                                                  [&](const PixelRect& d) { return d.overlaps(own[0]); });
-                const bool covered = std::any_of(damage_.begin(), damage_.end(),
-                                                 [&](const PixelRect& d) { return d.contains(own[0]); });
+                const bool covered = isCovered(damage_, own[0]);
                 if (touched && !covered) {
                     addDamage(damage_, own[0]);
                     grown = true;
