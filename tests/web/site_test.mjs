@@ -25,8 +25,9 @@
 //              level screen at rest: the canvas keeps the pictures within a quarter of their width,
 //              sharp; the screen is laid out again for the new shape (its round buttons are drawn
 //              round, in their places), and a drawn button answers a tap after each turn.
-// mid-phase-turn  a tablet turned in phase 2 with a nail painted and the colour chooser open: the
-//              phase keeps both (a colour picked from it after the turn paints the next nail); the
+// mid-phase-turn  a tablet and a phone turned in phase 2 with a nail painted and the colour chooser
+//              open: the phase keeps both, shown whole (on the phone in a box of its first shape,
+//              with bars), and a colour picked from it after the turn paints the next nail; the
 //              level screen after it is laid out for the canvas of then.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -515,24 +516,44 @@ async function storeFinishedPhases(page, url, finished) {
   })`);
 }
 
+// A tablet, whose canvas keeps 3 : 4 both ways, and a phone, whose 9 : 16 phase is shown whole in
+// the turned 3 : 4 canvas, with bars, until it is left.
 async function midPhaseTurn({ webBuild, work }) {
   fs.rmSync(work, { recursive: true, force: true });
+  for (const device of [{ name: 'tablet', width: 768, height: 1024, ratio: 2 }, { name: 'phone', width: 390, height: 844, ratio: 3 }])
+    await turnInPhase2(webBuild, path.join(work, device.name), device);
+}
+
+async function turnInPhase2(webBuild, work, { name, width, height, ratio }) {
   fs.mkdirSync(work, { recursive: true });
-  const ratio = 2;
+  console.log(`${name}:`);
   const { url, stop } = await startServer(webBuild);
-  const { browser, page } = await openBrowser({ width: 768, height: 1024, scale: ratio, mobile: true });
-  const orient = (width, height) => page.send('Emulation.setDeviceMetricsOverride', {
-    width, height, deviceScaleFactor: ratio, mobile: true,
-    screenOrientation: width > height ? { type: 'landscapePrimary', angle: 90 } : { type: 'portraitPrimary', angle: 0 } });
-  // Points of the 768 x 1024 canvas from its top-left corner, wherever the canvas is now.
-  const at = async (x, y) => onCanvas(await canvasBox(page), x, y);
+  const { browser, page } = await openBrowser({ width, height, scale: ratio, mobile: true });
+  const turn = async (landscape) => {
+    const [wide, high] = landscape ? [height, width] : [width, height];
+    await page.send('Emulation.setDeviceMetricsOverride', {
+      width: wide, height: high, deviceScaleFactor: ratio, mobile: true,
+      screenOrientation: landscape ? { type: 'landscapePrimary', angle: 90 } : { type: 'portraitPrimary', angle: 0 } });
+    // A landscape window gives the canvas its height; a portrait one its width.
+    await page.waitFor(landscape ? `document.getElementById('canvas').height === ${high * ratio}`
+      : `document.getElementById('canvas').width === ${wide * ratio}`, 10, `the canvas to take the ${landscape ? 'landscape' : 'portrait'} window`);
+  };
+  // Phase 2 keeps the shape of the canvas it was entered on: its largest box on the canvas now.
+  let phaseShape = null;
+  const gameBox = async () => {
+    const box = await canvasBox(page);
+    if (!phaseShape || Math.abs(box.width / box.height - phaseShape) < 0.005) return box;
+    const boxWide = Math.min(box.width, box.height * phaseShape), boxHigh = boxWide / phaseShape;
+    return { left: box.left + (box.width - boxWide) / 2, top: box.top + (box.height - boxHigh) / 2, width: boxWide, height: boxHigh };
+  };
+  // Points of the 768 x 1024 canvas from its top-left corner, wherever the game is drawn now.
+  const at = async (x, y) => onCanvas(await gameBox(), x, y);
   const tap = async (x, y) => tapAt(page, await at(x, y));
   // The mean colour of a nail's middle as drawn (nails 1 – 4 from the left).
   const nailMiddles = [null, [332, 664], [431, 758], [544, 753], [630, 675]];
   const nailColour = async (shot, nail) => {
-    const canvas = await canvasNow(page);
-    const [x, y] = nailMiddles[nail];
-    const cx = Math.round((canvas.left + x * canvas.width / WIDTH) * ratio), cy = Math.round((canvas.top + y * canvas.height / HEIGHT) * ratio);
+    const { x: cssX, y: cssY } = await at(...nailMiddles[nail]);
+    const cx = Math.round(cssX * ratio), cy = Math.round(cssY * ratio);
     const sum = [0, 0, 0];
     for (let dy = -3; dy <= 3; ++dy)
       for (let dx = -3; dx <= 3; ++dx)
@@ -573,6 +594,8 @@ async function midPhaseTurn({ webBuild, work }) {
     await sleep(1500); // the level buttons fly in
     await tap(114, 468); // phase 2
     await waitForScreen(page, 'Phase2Class', 20);
+    const entered = await canvasBox(page);
+    phaseShape = entered.width / entered.height;
     await sleep(1500); // the tools slide in
     const [plain] = await nails('phase 2 unpainted');
     await pickColour([463, 375]);
@@ -580,23 +603,25 @@ async function midPhaseTurn({ webBuild, work }) {
     const [painted, stillPlain] = await nails('phase 2 one nail painted');
     console.log(`nail 1 ${painted.map(Math.round)} painted, nail 2 ${stillPlain.map(Math.round)} still plain (${plain.map(Math.round)})`);
     if (distance(painted, plain) < 60 || distance(stillPlain, plain) > 30) throw new Error('the paint did not go on nail 1 alone');
-    await tap(118, 448); // the colour tool again: the chooser is open when the tablet turns
+    await tap(118, 448); // the colour tool again: the chooser is open when the device turns
     await sleep(1500);
-    // The canvas's picture at 96 x 128, whatever its resolution.
+    // The game's picture 96 pixels wide, whatever its resolution.
     const shown = async () => {
-      const canvas = await canvasNow(page);
+      const box = await gameBox();
       const shot = decodePng(await page.screenshot());
-      const part = crop(shot, Math.round(canvas.left * ratio), Math.round(canvas.top * ratio), canvas.pixelsWide, canvas.pixelsHigh);
-      return shrink(part, canvas.pixelsWide / 96);
+      const pixelsWide = Math.floor(box.width * ratio), pixelsHigh = Math.floor(box.height * ratio);
+      const part = crop(shot, Math.round(box.left * ratio), Math.round(box.top * ratio), pixelsWide, pixelsHigh);
+      return shrink(part, pixelsWide / 96);
     };
     const chooserOpen = await shown();
 
-    await orient(1024, 768);
-    await page.waitFor(`document.getElementById('canvas').height === ${768 * ratio}`, 10, 'the canvas to take the landscape window');
+    await turn(true);
     await sleep(1000);
     expectCanvas(await canvasNow(page), ratio, 'phase 2 turned to landscape');
-    if (await page.evaluate('Module.pawvellaScreen') !== 'Phase2Class') throw new Error('turning the tablet left phase 2');
-    const turned = comparePictures(await shown(), chooserOpen, 32).meanDifference;
+    if (await page.evaluate('Module.pawvellaScreen') !== 'Phase2Class') throw new Error('turning the device left phase 2');
+    fs.writeFileSync(path.join(work, 'phase-2-turned-to-landscape.png'), await page.screenshot());
+    const afterTurn = await shown();
+    const turned = afterTurn.height === chooserOpen.height ? comparePictures(afterTurn, chooserOpen, 32).meanDifference : 255;
     console.log(`turned: ${turned.toFixed(2)} from the picture before the turn`);
     if (turned > 8) throw new Error('turned to landscape, phase 2 does not show the chooser and paint it showed before');
     // The phase goes on where it was: another colour from the open chooser, on nail 2.
@@ -604,19 +629,20 @@ async function midPhaseTurn({ webBuild, work }) {
     await sleep(2500); // the paint stick slides in
     await paint(2);
 
-    await orient(768, 1024);
-    await page.waitFor(`document.getElementById('canvas').height === ${1024 * ratio}`, 10, 'the canvas to take the portrait window');
+    await turn(false);
     await sleep(1000);
     const [one, two] = await nails('phase 2 turned back to portrait');
     console.log(`turned back: nail 1 ${one.map(Math.round)}, nail 2 ${two.map(Math.round)}`);
     if (distance(one, painted) > 30) throw new Error('turned back to portrait, phase 2 lost nail 1\'s paint');
-    if (distance(two, plain) < 60) throw new Error('the chooser open when the tablet turned did not paint nail 2');
+    if (distance(two, plain) < 60) throw new Error('the chooser open when the device turned did not paint nail 2');
 
-    // Turned once more and left: the level screen is laid out for the landscape canvas.
-    await orient(1024, 768);
-    await page.waitFor(`document.getElementById('canvas').height === ${768 * ratio}`, 10, 'the canvas to take the landscape window');
+    // Turned once more and left by the level button: the level screen is laid out for the
+    // landscape canvas.
+    await turn(true);
     await sleep(500);
-    await tapOnGame(page, { x: 690 / 768, y: (1024 - 950) / 1024 }, 'levelScreen');
+    await tap(690, 1024 - 950);
+    await waitForScreen(page, 'levelScreen', 20);
+    phaseShape = null;
     await sleep(1500); // the buttons fly in
     const canvas = await canvasNow(page);
     const shot = await page.screenshot();
