@@ -193,10 +193,17 @@ TEST_F(RenderTest, PictureTransparencyAndAdditiveBlending) {
     glow->setBlendMode(eng::BlendMode::Additive);
     glow->setPosition(150, 50);
     scene_->addChild(glow);
+    // Turned, a picture goes through the software renderer's own blitter: it still adds.
+    eng::Sprite* turnedGlow = eng::Sprite::createWithTexture(solidTexture(20, 20, {100, 50, 0}));
+    turnedGlow->setBlendMode(eng::BlendMode::Additive);
+    turnedGlow->setPosition(150, 120);
+    turnedGlow->setRotation(30);
+    scene_->addChild(turnedGlow);
     eng::RgbaImage image = drawFrame();
     expectColour(image, {45, 50}, {100, 100, 100}, "transparent half shows the background");
     expectColour(image, {55, 50}, {255, 255, 255}, "opaque half");
     expectColour(image, {150, 50}, {200, 150, 100}, "additive adds to the background");
+    expectColour(image, {150, 120}, {200, 150, 100}, "a turned additive picture adds as well");
 }
 
 TEST_F(RenderTest, OpaquePicturesCoverWhatIsUnderThemAndStillBlendWhenFaded) {
