@@ -229,9 +229,10 @@ TEST_F(GlesRenderTest, RandomScenesLookTheSameOnBothRenderers) {
         eng::Director::instance().replaceScene(scene);
         harness().frame();
         buildRandomScene(scene, random, kWidth, kHeight);
-        // Measured: 1.9 to 5 apart on average (SDL's software renderer samples a turned or
-        // scaled picture at the nearest texel, OpenGL filters), 0.06 to 1.5 % of pixels far apart.
-        expectSamePicture("seed " + std::to_string(seed), 7, 0.025);
+        // Measured: 0.7 to 2.0 apart on average, 0.2 to 0.5 % of pixels far apart (both filter; the
+        // software renderer puts a stretched picture on whole pixels). Sampled at the nearest texel
+        // instead, as SDL's own stretch does, 1.5 to 4.3 and up to 1.7 %.
+        expectSamePicture("seed " + std::to_string(seed), 3.0, 0.01);
     }
 }
 
