@@ -28,6 +28,9 @@ std::unique_ptr<EglContext> EglContext::create(int width, int height, std::strin
         return nullptr;
     };
     if (width <= 0 || height <= 0) return fail("no surface size");
+    // Two rasteriser threads a context keep a machine running many tests side by side usable;
+    // a thread count the caller set stays. Mesa reads it when the driver is first loaded.
+    setenv("LP_NUM_THREADS", "2", /*overwrite=*/0);
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) return fail("EGL has no eglGetPlatformDisplayEXT");
