@@ -35,6 +35,9 @@ void layOutTheRunningScreenIfAtRest() {
         return;
     }
     if (director.getNextScene()) return; // the next screen takes the size up when it is built
+    // A finger still down lifts on the screen it pressed: a menu item answers at the lift, and a
+    // screen built again under the finger never saw the press begin.
+    if (director.hasFingersDown()) return;
     LaysOutAgain* screen = screenOf(running);
     if (!screen || !screen->isAtRest()) return;
     running->unschedule(kLookForRestKey);

@@ -159,6 +159,27 @@ TEST_F(RelayoutTest, ABusyScreenKeepsWhatTheChildDidAndTheNewSizeWaits) {
     expectLaidOutFor(level->backButton, {83, 954}, kLandscape);
 }
 
+// A finger held on the settings gear while the phone turns: the gear answers at the lift, so the
+// title waits for it, the panel opens, and the title is laid out for the new shape after that.
+TEST_F(RelayoutTest, AFingerHeldThroughTheTurnStillPressesItsButton) {
+    REQUIRE_ASSET_PACK();
+    harness().setWindowSize(kPortrait.width, kPortrait.height);
+    mainScreen_nail* title = start<mainScreen_nail>();
+    ASSERT_NE(title, nullptr);
+    harness().advance(2);
+    const eng::Rect gearBox = title->settingItem->getBoundingBox();
+    const Vec2 gear = title->settingItem->getParent()->convertToWorldSpace({gearBox.midX(), gearBox.midY()});
+    harness().touchDown(0, gear);
+    turnTo(kLandscape);
+    harness().advance(0.5);
+    EXPECT_EQ(current<mainScreen_nail>(), title) << "the title was built again under the child's finger";
+    harness().touchUp(0, gear);
+    harness().advance(0.1);
+    ASSERT_EQ(current<mainScreen_nail>(), title);
+    EXPECT_TRUE(title->isPanelOpen) << "the press held through the turn was lost";
+    EXPECT_EQ(harness().windowSize(), kPortrait) << "laid out again under the open panel";
+}
+
 // Turned and turned back before anything took the new size up: nothing changes.
 TEST_F(RelayoutTest, TurnedBackBeforeTheNextScreenChangesNothing) {
     REQUIRE_ASSET_PACK();

@@ -58,6 +58,8 @@ public:
     void popScene();
     Scene* getRunningScene() const { return runningScene_; }
     Scene* getNextScene() const { return nextScene_; }
+    // Whether a finger delivered to the scene is still down (its lift or cancel not delivered yet).
+    bool hasFingersDown() const { return !activeTouches_.empty(); }
 
     void pause();
     void resume();
