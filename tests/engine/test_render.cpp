@@ -179,6 +179,50 @@ TEST_F(RenderTest, FlippedSpritesMirrorTheirPicture) {
     expectColour(image, {110, 80}, {0, 255, 0}, "flipped and mirrored upside down");
 }
 
+// A picture turned a quarter at its own size puts every texel's centre on a pixel's centre, so
+// the filtered drawing must give each pixel exactly one texel, as the upright picture beside it
+// shows them: a sampling point off by part of a texel blends neighbours that differ by 40 levels.
+TEST_F(RenderTest, APictureTurnedAQuarterAtItsOwnSizeShowsEachTexelOnItsPixel) {
+    constexpr int kSide = 6;
+    std::vector<uint8_t> rgba(size_t(kSide * kSide * 4));
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            uint8_t* p = &rgba[size_t((y * kSide + x) * 4)];
+            p[0] = uint8_t(20 + 40 * x), p[1] = uint8_t(20 + 40 * y), p[2] = uint8_t(120), p[3] = 255;
+        }
+    eng::Texture2D* texture = eng::Texture2D::createWithPixels(kSide, kSide, std::move(rgba), "texels");
+    const eng::Vec2 upright{40, 60}, turned{100, 60}; // centres: the corners fall on whole pixels
+    for (const eng::Vec2 at : {upright, turned}) {
+        eng::Sprite* sprite = eng::Sprite::createWithTexture(texture);
+        sprite->setPosition(at);
+        if (at == turned) sprite->setRotation(90);
+        scene_->addChild(sprite);
+    }
+    eng::RgbaImage image = drawFrame();
+    // The turned pixel (dx, dy) from the corner shows the upright one a quarter turn away, one way
+    // or the other.
+    auto mismatches = [&](bool clockwise) {
+        int count = 0;
+        for (int dy = 0; dy < kSide; ++dy)
+            for (int dx = 0; dx < kSide; ++dx) {
+                const int sx = clockwise ? kSide - 1 - dy : dy, sy = clockwise ? dx : kSide - 1 - dx;
+                const uint8_t* got =
+                    image.atWindow(int(turned.x) - kSide / 2 + dx, int(turned.y) - kSide / 2 + dy);
+                const uint8_t* want =
+                    image.atWindow(int(upright.x) - kSide / 2 + sx, int(upright.y) - kSide / 2 + sy);
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(got[c] - want[c]) > 2) {
+                        ++count;
+                        break;
+                    }
+            }
+        return count;
+    };
+    EXPECT_EQ(std::min(mismatches(true), mismatches(false)), 0)
+        << "the turned picture's pixels are not its texels (" << mismatches(true) << " / "
+        << mismatches(false) << " of " << kSide * kSide << " off)";
+}
+
 TEST_F(RenderTest, PictureTransparencyAndAdditiveBlending) {
     scene_->addChild(eng::LayerColor::create({100, 100, 100}, 255));
     // A picture transparent on its left half.
