@@ -661,6 +661,35 @@ int largestDifferenceOnScreen(SDL_Window* window, const eng::RgbaImage& expected
     return largest;
 }
 
+// Paints straight on what the X server shows of `window`, behind SDL's back, and reads one of its
+// pixels (0xRRGGBB; ~0 when it cannot be read): what is left of such paint after a frame tells what
+// the frame sent.
+bool paintOnScreen(SDL_Window* window, int x, int y, int w, int h, unsigned long rgb) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    GC gc = XCreateGC(display, info.info.x11.window, 0, nullptr);
+    XSetForeground(display, gc, rgb);
+    XFillRectangle(display, info.info.x11.window, gc, x, y, unsigned(w), unsigned(h));
+    XFreeGC(display, gc);
+    XSync(display, False);
+    return true;
+}
+
+unsigned long pixelOnScreen(SDL_Window* window, int x, int y) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return ~0ul;
+    Display* display = info.info.x11.display;
+    XSync(display, False);
+    XImage* image = XGetImage(display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return ~0ul;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
 } // namespace
 
 // Drawing in software on the window's surface, each frame redraws and sends only its damaged
@@ -736,6 +765,116 @@ TEST_F(DesktopWindowTest, TheWindowSurfaceShowsWholeFramesThoughOnlyWhatChangedI
     drawAndCompare("after a resize");
     mover->setPosition(104.5f, 125.0f);
     drawAndCompare("and a small move after it");
+
+    eng::Director::instance().setRenderer(nullptr);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Letterboxed (a maximised or fullscreen window), the frame is drawn straight into its box on the
+// window's surface and only the damaged rectangles are drawn and sent; the bars are filled when the
+// box changes. What the X server shows, bars and all, must be a whole frame's every time.
+TEST_F(DesktopWindowTest, ALetterboxedWindowSurfaceShowsWholeFramesThoughOnlyWhatChangedIsSent) {
+    ::setenv("DISPLAY", XServer::instance().display().c_str(), 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const int sceneWide = 652, sceneHigh = 870;   // the game's own size
+    const int windowWide = 900, windowHigh = 700; // wider than the game: bars at the sides
+    SDL_Window* window = SDL_CreateWindow("Pawvella box", 0, 0, windowWide, windowHigh, SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    auto onSurface = eng::SdlRenderer::createForWindowSurface(window);
+    ASSERT_NE(onSurface, nullptr);
+    eng::SdlRenderer* shown = onSurface.get();
+    shown->setKeepsFrameCopy(true);
+    auto owned =
+        testing_support::DamageCheckingRenderer::create(std::move(onSurface), windowWide, windowHigh);
+    ASSERT_NE(owned, nullptr);
+    testing_support::DamageCheckingRenderer* renderer = owned.get();
+    struct Box {
+        int x, y, width, height;
+        eng::Color4F bars;
+    };
+    auto showIn = [&](const Box& box) {
+        for (eng::SdlRenderer* each : {shown, &renderer->whole()}) {
+            each->setOutputSize(sceneWide, sceneHigh);
+            each->setViewport(box.x, box.y, box.width, box.height, box.bars);
+        }
+    };
+    const Box fitted{188, 0, 524, 700, {0.1f, 0.1f, 0.15f, 1}};
+    showIn(fitted);
+    harness().setWindowSize(float(sceneWide), float(sceneHigh));
+    eng::Director::instance().setRenderer(std::move(owned));
+    eng::Scene* scene = eng::Scene::create();
+    eng::Director::instance().runWithScene(scene);
+    auto place = [&](eng::Texture2D* texture, float x, float y, float scale) {
+        eng::Sprite* sprite = eng::Sprite::createWithTexture(texture);
+        sprite->setPosition(x, y);
+        sprite->setScale(scale);
+        scene->addChild(sprite);
+        return sprite;
+    };
+    place(patternOf(96, 128, 40, 255), sceneWide / 2.0f, sceneHigh / 2.0f, sceneHigh / 128.0f + 0.01f);
+    place(patternOf(150, 90, 200, 90), 280.3f, 500.7f, 1.13f);
+    eng::Sprite* mover = place(patternOf(30, 30, 250, 120), 200.0f, 300.0f, 1.41f);
+    eng::Sprite* pulse = place(patternOf(60, 40, 120, 200), 450.6f, 650.2f, 0.85f);
+    // A picture reaching past the scene's edge must stay inside the box, off the bars.
+    eng::Sprite* edge = place(patternOf(40, 40, 90, 255), 10.0f, 60.0f, 1.7f);
+
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    for (bool exposed = false; !exposed && std::chrono::steady_clock::now() < until;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            exposed =
+                exposed || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED);
+        std::this_thread::sleep_for(10ms);
+    }
+    auto drawAndCompare = [&](const std::string& what) {
+        SDL_PumpEvents();
+        harness().frame();
+        EXPECT_EQ(largestDifferenceOnScreen(window, renderer->whole().readPixels()), 0)
+            << what << ": on screen";
+        EXPECT_EQ(renderer->largestDifference(), 0) << what << ": on the window's surface";
+    };
+    auto moveALittle = [&](const std::string& what, int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            mover->setPosition(mover->getPositionX() + 3.3f, mover->getPositionY() + 1.7f);
+            pulse->setScale(0.85f + 0.01f * float((frame + 1) % 4));
+            edge->setPosition(edge->getPositionX(), edge->getPositionY() + 0.6f);
+            drawAndCompare(what + ", frame " + std::to_string(frame));
+            EXPECT_GE(shown->rectanglesSentLastFrame(), 1);
+            EXPECT_LT(shown->pixelsFilledLastFrame(), 0.2 * renderer->whole().pixelsFilledLastFrame())
+                << what << ", frame " << frame << ": only what changed is drawn";
+        }
+    };
+    drawAndCompare("the first frame");
+    moveALittle("fitted to the window", 8);
+    harness().frame();
+    EXPECT_FALSE(shown->presentedLastFrame()) << "nothing changed: nothing sent";
+
+    // Paint on a bar and on a corner of the box far from what moves: a frame that sent the whole
+    // window (or the whole box) would cover it again.
+    const unsigned long paint = 0x12EF34;
+    ASSERT_TRUE(paintOnScreen(window, 20, 600, 30, 30, paint));
+    ASSERT_TRUE(paintOnScreen(window, fitted.x + fitted.width - 40, windowHigh - 40, 30, 30, paint));
+    mover->setPosition(mover->getPositionX() + 2.5f, mover->getPositionY());
+    SDL_PumpEvents();
+    harness().frame();
+    EXPECT_TRUE(shown->presentedLastFrame());
+    EXPECT_EQ(pixelOnScreen(window, 35, 615), paint) << "a bar was sent again";
+    EXPECT_EQ(pixelOnScreen(window, fitted.x + fitted.width - 25, windowHigh - 25), paint)
+        << "more of the box was sent than changed";
+    shown->forgetDrawnFrames(); // as the host does when the window is exposed
+    drawAndCompare("after being exposed");
+
+    // The box moves and shrinks (the window being dragged to a new size keeps the picture's size
+    // for a moment), the bars change colour, and the box comes back: each time the bars are filled
+    // again and what changed after is drawn only there.
+    const Box centred{250, 80, 400, 534, fitted.bars};
+    const Box otherBars{250, 80, 400, 534, {0.6f, 0.2f, 0.3f, 1}};
+    for (const Box& box : {centred, otherBars, fitted}) {
+        showIn(box);
+        drawAndCompare("the box at " + std::to_string(box.x) + "," + std::to_string(box.y));
+        moveALittle("the box at " + std::to_string(box.x) + "," + std::to_string(box.y), 3);
+    }
 
     eng::Director::instance().setRenderer(nullptr);
     SDL_DestroyWindow(window);

@@ -26,6 +26,7 @@ namespace eng {
 class FrameRecorder;
 class ScaledBlitter;
 struct Piece;
+struct PixelBuffer;
 
 class SdlRenderer : public Renderer {
 public:
@@ -119,6 +120,13 @@ private:
     void flush(); // hands what the frame has drawn so far to SDL
     void setTarget(float width, float height, float scaleX = 1, float scaleY = 1);
     bool beginReducedFrame(Size scene);
+    // A box on a surface, counted in pixels from its top left.
+    struct SurfaceBox {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const SurfaceBox&) const = default;
+    };
+    bool beginFrameInBox(Size scene);
+    SurfaceBox viewportOn(const SDL_Surface& surface) const;
     bool hasViewport() const { return viewportWidth_ > 0 && viewportHeight_ > 0; }
     Size sdlOutputSize() const;
     void clearLater(Color4F colour);
@@ -126,7 +134,8 @@ private:
     void clearRect(const SDL_Rect& rect);
     void submitFrame(const std::vector<PixelRect>* damage);
     RgbaImage readCurrentTarget(int width, int height, bool bgra = false);
-    SDL_Surface* writableTarget() const;
+    PixelBuffer writableTarget() const;
+    SDL_Surface* writableSurface() const;
     void present(bool sendsOnlyDamage);
     RgbaImage drawOffscreen(Node* node, int width, int height, Color4F clearColour, bool bgra,
                             std::string* error);
@@ -148,6 +157,15 @@ private:
     Color4F barColour_{0, 0, 0, 1};
     SDL_Texture* frameTarget_ = nullptr; // the reduced-resolution frame, when one is drawn
     bool drawingReduced_ = false;
+    // Letterboxed on a surface we can write, the frame is drawn straight into the viewport's box
+    // (SDL's viewport and our blitter's view of the surface both start at its corner), and the
+    // bars are filled only when the box, the surface or their colour changes.
+    bool drawingInBox_ = false;
+    SurfaceBox box_;                     // the box this frame is drawn in
+    SDL_Surface* barsSurface_ = nullptr; // the surface the bars were last filled on (null: none)
+    SurfaceBox barsBox_;                 // around which box, and in which colour
+    Color4F barsColour_;
+    bool barsFilledThisFrame_ = false;
     bool clearPending_ = false;
     Color4F clearColour_;
     std::unordered_set<Texture2D*> uploaded_;

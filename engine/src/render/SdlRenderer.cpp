@@ -261,8 +261,9 @@ void SdlRenderer::beginFrame(Color4F clearColour) {
     batch_.clear();
     drawCalls_ = 0;
     pixelsFilled_ = pixelsBlended_ = 0;
+    barsFilledThisFrame_ = false;
     Size output = outputSize();
-    if (!beginReducedFrame(output)) setTarget(output.width, output.height);
+    if (!beginFrameInBox(output) && !beginReducedFrame(output)) setTarget(output.width, output.height);
     clearLater(clearColour);
     inFrame_ = true;
     flushedMidFrame_ = false;
@@ -275,6 +276,7 @@ void SdlRenderer::setDrawsOnlyChanges(bool onlyChanges) {
 
 void SdlRenderer::forgetDrawnFrames() {
     recorder_->forgetDrawnFrames();
+    barsSurface_ = nullptr; // the host says the window lost what it showed: the bars too
 }
 
 // The target is cleared when the frame goes to SDL, and not at all when opaque pictures cover it.
@@ -289,7 +291,11 @@ void SdlRenderer::clearNow() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, toByte(clearColour_.r), toByte(clearColour_.g), toByte(clearColour_.b),
                            toByte(clearColour_.a));
-    SDL_RenderClear(renderer_);
+    // SDL's clear fills the whole surface, bars and all; a filled rectangle stays in the viewport.
+    if (drawingInBox_ && !drawingOffscreen_)
+        SDL_RenderFillRect(renderer_, nullptr);
+    else
+        SDL_RenderClear(renderer_);
 }
 
 // SDL's own clear ignores the clip: a damaged rectangle is filled instead.
@@ -306,13 +312,58 @@ void SdlRenderer::setTarget(float width, float height, float scaleX, float scale
     scaleX_ = scaleX;
     scaleY_ = scaleY;
     TargetSpace space{width, height, scaleX, scaleY, true};
-    blitsStretched_ = software_ && writableTarget() != nullptr;
+    blitsStretched_ = software_ && writableTarget().pixels != nullptr;
     if (software_) {
         space.roundsStretchedPictures = true;
         space.stretchedPartsExact = blitsStretched_;
         space.stretchedRectReach = kSoftwareGuardBand;
     }
     recorder_->begin(space);
+}
+
+// The viewport's box on `surface`: SDL counts from the top, the viewport, like the scene, from the
+// bottom.
+SdlRenderer::SurfaceBox SdlRenderer::viewportOn(const SDL_Surface& surface) const {
+    return {viewportX_, surface.h - viewportY_ - viewportHeight_, viewportWidth_, viewportHeight_};
+}
+
+// Points a letterboxed frame straight into its box on a surface we can write (the memory surface
+// or the window's), rather than drawing it off-screen and stretching the whole of it over the
+// output: the pieces are placed and scaled into the box, so the blitter's stretching and the damage
+// work in the output's own pixels, and a frame that changed a little costs a little. The bars
+// around the box are filled once, when it first shows on this surface. False (another way of
+// drawing) when there is no box, a reduced resolution is smaller than it, or it does not lie
+// within the surface.
+bool SdlRenderer::beginFrameInBox(Size scene) {
+    drawingInBox_ = false;
+    if (!hasViewport() || scene.width <= 0 || scene.height <= 0) return false;
+    if (requestedWidth_ > 0 && requestedHeight_ > 0 &&
+        (requestedWidth_ < viewportWidth_ || requestedHeight_ < viewportHeight_))
+        return false;
+    SDL_Surface* target = writableSurface();
+    if (!target) return false;
+    const SurfaceBox box = viewportOn(*target);
+    if (box.x < 0 || box.y < 0 || box.x + box.width > target->w || box.y + box.height > target->h)
+        return false;
+    SDL_RenderSetViewport(renderer_, nullptr);
+    if (target != barsSurface_ || box != barsBox_ ||
+        std::memcmp(&barsColour_, &barColour_, sizeof barColour_) != 0) {
+        SDL_SetRenderDrawColor(renderer_, toByte(barColour_.r), toByte(barColour_.g), toByte(barColour_.b),
+                               toByte(barColour_.a));
+        SDL_RenderClear(renderer_);
+        barsSurface_ = target;
+        barsBox_ = box;
+        barsColour_ = barColour_;
+        barsFilledThisFrame_ = true;
+        recorder_->forgetDrawnFrames(); // the box is drawn whole over what the bars' fill took
+    }
+    const SDL_Rect viewport{box.x, box.y, box.width, box.height};
+    SDL_RenderSetViewport(renderer_, &viewport);
+    box_ = box;
+    drawingInBox_ = true;
+    setTarget(float(box.width), float(box.height), float(box.width) / scene.width,
+              float(box.height) / scene.height);
+    return true;
 }
 
 // Points the frame at an off-screen target when the scene is not drawn straight over the output:
@@ -379,11 +430,11 @@ void SdlRenderer::endFrame() {
     } else {
         const bool keepsPixels = surface_ || window_ || drawingReduced_;
         // Whatever besides the pieces decides what is shown: a new one shows the frame whole.
-        const float shown[] = {clearColour_.r,        clearColour_.g,        clearColour_.b,
-                               clearColour_.a,        barColour_.r,          barColour_.g,
-                               barColour_.b,          barColour_.a,          float(viewportX_),
-                               float(viewportY_),     float(viewportWidth_), float(viewportHeight_),
-                               float(drawingReduced_)};
+        const float shown[] = {clearColour_.r,         clearColour_.g,        clearColour_.b,
+                               clearColour_.a,         barColour_.r,          barColour_.g,
+                               barColour_.b,           barColour_.a,          float(viewportX_),
+                               float(viewportY_),      float(viewportWidth_), float(viewportHeight_),
+                               float(drawingReduced_), float(drawingInBox_)};
         uint64_t frameKey = 14695981039346656037ull;
         const auto* bytes = reinterpret_cast<const unsigned char*>(shown);
         for (size_t i = 0; i < sizeof shown; ++i)
@@ -394,6 +445,8 @@ void SdlRenderer::endFrame() {
             clearPending_ = false;
             if (drawingReduced_) SDL_SetRenderTarget(renderer_, nullptr);
             drawingReduced_ = false;
+            if (drawingInBox_) SDL_RenderSetViewport(renderer_, nullptr);
+            drawingInBox_ = false;
             drawCallsLastFrame_ = 0;
             pixelsFilledLastFrame_ = pixelsBlendedLastFrame_ = 0;
             rectanglesSentLastFrame_ = 0;
@@ -405,6 +458,7 @@ void SdlRenderer::endFrame() {
         sendsOnlyDamage = !recorder_->damagesWholeTarget() && !drawingReduced_;
     }
     presentedLastFrame_ = true;
+    if (drawingInBox_) SDL_RenderSetViewport(renderer_, nullptr); // reads and sends see the whole output
     if (drawingReduced_) {
         drawingReduced_ = false;
         SDL_SetRenderTarget(renderer_, nullptr);
@@ -427,6 +481,7 @@ void SdlRenderer::endFrame() {
     pixelsBlendedLastFrame_ = pixelsBlended_;
     if (surface_) {
         SDL_RenderFlush(renderer_);
+        drawingInBox_ = false;
         return;
     }
     if (keepsFrameCopy_) {
@@ -434,33 +489,56 @@ void SdlRenderer::endFrame() {
         frameCopy_ = readCurrentTarget(int(size.width), int(size.height));
     }
     present(sendsOnlyDamage);
+    drawingInBox_ = false;
 }
 
+// A window's surface takes the damaged rectangles, or a box's whole frame only as the box; the
+// whole window goes when the bars were filled (or anything else drew over all of it).
 void SdlRenderer::present(bool sendsOnlyDamage) {
-    if (!window_ || !sendsOnlyDamage) {
+    const bool sendsBox = drawingInBox_ && !barsFilledThisFrame_;
+    if (!window_ || (!sendsOnlyDamage && !sendsBox)) {
         SDL_RenderPresent(renderer_);
         rectanglesSentLastFrame_ = 1;
         return;
     }
     SDL_RenderFlush(renderer_);
+    const int left = drawingInBox_ ? box_.x : 0, top = drawingInBox_ ? box_.y : 0;
     std::vector<SDL_Rect> rects;
-    for (const PixelRect& rect : sentDamage_)
-        rects.push_back({int(rect.x0), int(rect.y0), int(rect.x1 - rect.x0), int(rect.y1 - rect.y0)});
+    if (sendsOnlyDamage) {
+        for (const PixelRect& rect : sentDamage_)
+            rects.push_back(
+                {left + int(rect.x0), top + int(rect.y0), int(rect.x1 - rect.x0), int(rect.y1 - rect.y0)});
+    } else {
+        rects.push_back({box_.x, box_.y, box_.width, box_.height});
+    }
     if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size())) != 0) {
         logf(LogLevel::Warning, "render", "cannot show the frame: %s", SDL_GetError());
         recorder_->forgetDrawnFrames();
+        barsSurface_ = nullptr;
     }
     rectanglesSentLastFrame_ = int(rects.size());
 }
 
-// The frame's own pixels, where they can be written straight: the memory surface, or the
-// window's, in a 32-bit format with the colour in the low three bytes.
-SDL_Surface* SdlRenderer::writableTarget() const {
+// The surface the frame is drawn on, where its pixels can be written straight: the memory
+// surface, or the window's, in a 32-bit format with the colour in the low three bytes.
+SDL_Surface* SdlRenderer::writableSurface() const {
     if (drawingReduced_ || drawingOffscreen_) return nullptr;
     SDL_Surface* target = surface_ ? surface_ : windowSurface_;
     if (!target || SDL_MUSTLOCK(target)) return nullptr;
     const Uint32 format = target->format->format;
     return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888 ? target : nullptr;
+}
+
+// The frame's own pixels on that surface (no pixels where there is none): all of it, or the box
+// a letterboxed frame is drawn in.
+PixelBuffer SdlRenderer::writableTarget() const {
+    SDL_Surface* target = writableSurface();
+    if (!target) return {};
+    auto* pixels = static_cast<uint32_t*>(target->pixels);
+    if (!drawingInBox_) return {pixels, target->w, target->h, target->pitch};
+    auto* corner =
+        reinterpret_cast<uint8_t*>(pixels) + ptrdiff_t(box_.y) * target->pitch + ptrdiff_t(box_.x) * 4;
+    return {reinterpret_cast<uint32_t*>(corner), box_.width, box_.height, target->pitch};
 }
 
 // ---- Reading back

@@ -252,8 +252,8 @@ void SdlRenderer::submitRect(const Piece& rect) {
 // frame's surface: its texels chosen from the whole picture's corners, whatever part of it is
 // drawn and whatever the clip, so a picture drawn again under the damage matches the whole.
 void SdlRenderer::blitPart(const Piece& rect, const PixelRect& part, int sdlBlendMode) {
-    SDL_Surface* target = writableTarget();
-    if (!target) return;
+    const PixelBuffer pixels = writableTarget();
+    if (!pixels.pixels) return;
     SDL_Texture* sdlTexture = rect.texture ? textureFor(rect.texture) : nullptr;
     if (rect.texture && !sdlTexture) return; // a picture that cannot be shown draws nothing
     // What SDL holds of the frame goes on the surface first, so the order stays the frame's.
@@ -261,19 +261,18 @@ void SdlRenderer::blitPart(const Piece& rect, const PixelRect& part, int sdlBlen
     SDL_RenderFlush(renderer_);
     ConstPixelBuffer source;
     if (sdlTexture) {
-        void* pixels = nullptr;
+        void* texels = nullptr;
         int pitch = 0, wide = 0, high = 0;
         if (SDL_QueryTexture(sdlTexture, nullptr, nullptr, &wide, &high) != 0 ||
-            SDL_LockTexture(sdlTexture, nullptr, &pixels, &pitch) != 0)
+            SDL_LockTexture(sdlTexture, nullptr, &texels, &pitch) != 0)
             return;
-        source = {static_cast<const uint32_t*>(pixels), wide, high, pitch};
+        source = {static_cast<const uint32_t*>(texels), wide, high, pitch};
     }
     const BlitBlend blend = sdlBlendMode == SDL_BLENDMODE_NONE  ? BlitBlend::Copy
                             : sdlBlendMode == SDL_BLENDMODE_ADD ? BlitBlend::Additive
                                                                 : BlitBlend::Alpha;
     const StretchedPicture picture{rect.x0, rect.y0, rect.x1, rect.y1, rect.u0, rect.v0,
                                    rect.u1, rect.v1, rect.r,  rect.g,  rect.b,  rect.a};
-    const PixelBuffer pixels{static_cast<uint32_t*>(target->pixels), target->w, target->h, target->pitch};
     // A part's edges on the picture's own edges leave those to the picture; its other edges (and
     // the damage's) lie on whole pixels.
     PixelRect within = part;
@@ -293,8 +292,8 @@ bool SdlRenderer::blitTurned(const Piece& piece, const Vertex* corners) {
     const Vertex &a = corners[0], &b = corners[1], &c = corners[2], &d = corners[3];
     for (const Vertex* v : {&b, &c, &d})
         if (v->r != a.r || v->g != a.g || v->b != a.b || v->a != a.a) return false;
-    SDL_Surface* target = writableTarget();
-    SDL_Texture* sdlTexture = target ? textureFor(piece.texture) : nullptr;
+    const PixelBuffer pixels = writableTarget();
+    SDL_Texture* sdlTexture = pixels.pixels ? textureFor(piece.texture) : nullptr;
     if (!sdlTexture) return false;
     issueBatch();
     SDL_RenderFlush(renderer_);
@@ -309,7 +308,6 @@ bool SdlRenderer::blitTurned(const Piece& piece, const Vertex* corners) {
     const BlitBlend blend = piece.coversWhatIsUnder              ? BlitBlend::Copy
                             : piece.blend == BlendMode::Additive ? BlitBlend::Additive
                                                                  : BlitBlend::Alpha;
-    const PixelBuffer pixels{static_cast<uint32_t*>(target->pixels), target->w, target->h, target->pitch};
     const PixelRect everywhere{-INFINITY, -INFINITY, INFINITY, INFINITY};
     const bool drawn =
         blitter_->blitTurned(pixels, source, picture, clip_.empty() ? everywhere : clip_, blend);
