@@ -244,9 +244,8 @@ TEST(StretchedDamageTest, AStretchedSceneDrawnOnlyWhereItChangedLooksAsWholeFram
     }
 }
 
-// Letterboxed, the frame is drawn off-screen and stretched into the window, where SDL draws the
-// stretched pictures itself: one touched by the damage is drawn again whole, and the picture is
-// still the whole frame's.
+// Letterboxed on a surface we can write, the frame is drawn straight into its box beside bars
+// filled once; the damage is the box's, and the picture, bars and all, is still the whole frame's.
 TEST(StretchedDamageTest, ALetterboxedFrameDrawnOnlyWhereItChangedLooksAsWholeFrames) {
     const int width = 300, height = 400;
     testing_support::EngineHarness harness;
