@@ -690,6 +690,41 @@ unsigned long pixelOnScreen(SDL_Window* window, int x, int y) {
     return pixel;
 }
 
+// Sprites on `scene`: one picture stretched over the whole scene of `wide` × `high` units, and
+// three smaller ones at scales off whole pixels, two of which the tests move and pulse.
+struct StretchedPictures {
+    eng::Sprite* mover = nullptr;
+    eng::Sprite* pulse = nullptr;
+};
+
+eng::Sprite* placeOn(eng::Scene* scene, eng::Texture2D* texture, float x, float y, float scale) {
+    eng::Sprite* sprite = eng::Sprite::createWithTexture(texture);
+    sprite->setPosition(x, y);
+    sprite->setScale(scale);
+    scene->addChild(sprite);
+    return sprite;
+}
+
+StretchedPictures placeStretchedPictures(eng::Scene* scene, int wide, int high) {
+    placeOn(scene, patternOf(96, 128, 40, 255), float(wide) / 2.0f, float(high) / 2.0f,
+            float(high) / 128.0f + 0.01f);
+    placeOn(scene, patternOf(150, 90, 200, 90), 280.3f, 500.7f, 1.13f);
+    return {placeOn(scene, patternOf(30, 30, 250, 120), 200.0f, 300.0f, 1.41f),
+            placeOn(scene, patternOf(60, 40, 120, 200), 450.6f, 650.2f, 0.85f)};
+}
+
+// The window is on screen (exposed) before the first frame, which is drawn whole.
+void waitUntilExposed() {
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    for (bool exposed = false; !exposed && std::chrono::steady_clock::now() < until;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            exposed =
+                exposed || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED);
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
 } // namespace
 
 // Drawing in software on the window's surface, each frame redraws and sends only its damaged
@@ -712,27 +747,10 @@ TEST_F(DesktopWindowTest, TheWindowSurfaceShowsWholeFramesThoughOnlyWhatChangedI
     eng::Director::instance().setRenderer(std::move(owned));
     eng::Scene* scene = eng::Scene::create();
     eng::Director::instance().runWithScene(scene);
-    auto place = [&](eng::Texture2D* texture, float x, float y, float scale) {
-        eng::Sprite* sprite = eng::Sprite::createWithTexture(texture);
-        sprite->setPosition(x, y);
-        sprite->setScale(scale);
-        scene->addChild(sprite);
-        return sprite;
-    };
-    place(patternOf(96, 128, 40, 255), width / 2.0f, height / 2.0f, height / 128.0f + 0.01f);
-    place(patternOf(150, 90, 200, 90), 280.3f, 500.7f, 1.13f);
-    eng::Sprite* mover = place(patternOf(30, 30, 250, 120), 200.0f, 300.0f, 1.41f);
-    eng::Sprite* pulse = place(patternOf(60, 40, 120, 200), 450.6f, 650.2f, 0.85f);
-
-    // The window is on screen before the first frame, which is drawn whole.
-    const auto until = std::chrono::steady_clock::now() + 5s;
-    for (bool exposed = false; !exposed && std::chrono::steady_clock::now() < until;) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            exposed =
-                exposed || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED);
-        std::this_thread::sleep_for(10ms);
-    }
+    const StretchedPictures pictures = placeStretchedPictures(scene, width, height);
+    eng::Sprite* mover = pictures.mover;
+    eng::Sprite* pulse = pictures.pulse;
+    waitUntilExposed();
     auto drawAndCompare = [&](const std::string& what) {
         SDL_PumpEvents();
         harness().frame();
@@ -805,28 +823,12 @@ TEST_F(DesktopWindowTest, ALetterboxedWindowSurfaceShowsWholeFramesThoughOnlyWha
     eng::Director::instance().setRenderer(std::move(owned));
     eng::Scene* scene = eng::Scene::create();
     eng::Director::instance().runWithScene(scene);
-    auto place = [&](eng::Texture2D* texture, float x, float y, float scale) {
-        eng::Sprite* sprite = eng::Sprite::createWithTexture(texture);
-        sprite->setPosition(x, y);
-        sprite->setScale(scale);
-        scene->addChild(sprite);
-        return sprite;
-    };
-    place(patternOf(96, 128, 40, 255), sceneWide / 2.0f, sceneHigh / 2.0f, sceneHigh / 128.0f + 0.01f);
-    place(patternOf(150, 90, 200, 90), 280.3f, 500.7f, 1.13f);
-    eng::Sprite* mover = place(patternOf(30, 30, 250, 120), 200.0f, 300.0f, 1.41f);
-    eng::Sprite* pulse = place(patternOf(60, 40, 120, 200), 450.6f, 650.2f, 0.85f);
+    const StretchedPictures pictures = placeStretchedPictures(scene, sceneWide, sceneHigh);
+    eng::Sprite* mover = pictures.mover;
+    eng::Sprite* pulse = pictures.pulse;
     // A picture reaching past the scene's edge must stay inside the box, off the bars.
-    eng::Sprite* edge = place(patternOf(40, 40, 90, 255), 10.0f, 60.0f, 1.7f);
-
-    const auto until = std::chrono::steady_clock::now() + 5s;
-    for (bool exposed = false; !exposed && std::chrono::steady_clock::now() < until;) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            exposed =
-                exposed || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED);
-        std::this_thread::sleep_for(10ms);
-    }
+    eng::Sprite* edge = placeOn(scene, patternOf(40, 40, 90, 255), 10.0f, 60.0f, 1.7f);
+    waitUntilExposed();
     auto drawAndCompare = [&](const std::string& what) {
         SDL_PumpEvents();
         harness().frame();

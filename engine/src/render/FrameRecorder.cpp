@@ -387,6 +387,10 @@ void FrameRecorder::findVisibleParts() {
 
 // ---- The frame's damage
 
+uint64_t FrameRecorder::frameKeyOf(std::span<const float> shown) {
+    return digest(14695981039346656037ull, shown.data(), shown.size_bytes());
+}
+
 uint64_t FrameRecorder::keyOf(const Piece& piece) const {
     uint64_t hash = 14695981039346656037ull;
     const uint64_t serial = piece.texture ? piece.texture->serial() : 0;

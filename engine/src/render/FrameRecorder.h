@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace eng {
@@ -105,6 +106,9 @@ public:
     // stands for everything else that decides the picture (the clear colour): a new key, a new
     // target space, or a surface older than the frames remembered, damages the whole target.
     void findDamage(int surfaceAge, uint64_t frameKey);
+    // A frame key made of the values besides the pieces that decide the picture (clear and bar
+    // colours, viewport, output size), for findDamage.
+    static uint64_t frameKeyOf(std::span<const float> shown);
     // Nothing differs from the last frame: nothing needs drawing or showing.
     bool isUnchanged() const { return unchanged_; }
     // Draw all of it (true whenever the damage covers most of the target anyway).

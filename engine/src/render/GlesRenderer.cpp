@@ -566,11 +566,7 @@ uint64_t GlesRenderer::frameKey() const {
                            barColour_.b,        barColour_.a,          float(viewportX_),
                            float(viewportY_),   float(viewportWidth_), float(viewportHeight_),
                            float(outputWidth_), float(outputHeight_)};
-    uint64_t key = 14695981039346656037ull;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(parts);
-    for (size_t i = 0; i < sizeof parts; ++i)
-        key = (key ^ bytes[i]) * 1099511628211ull;
-    return key;
+    return FrameRecorder::frameKeyOf(parts);
 }
 
 // With drawsOnlyChanges_, a frame that looks as the last one did is neither drawn nor presented,

@@ -435,11 +435,7 @@ void SdlRenderer::endFrame() {
                                barColour_.b,           barColour_.a,          float(viewportX_),
                                float(viewportY_),      float(viewportWidth_), float(viewportHeight_),
                                float(drawingReduced_), float(drawingInBox_)};
-        uint64_t frameKey = 14695981039346656037ull;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(shown);
-        for (size_t i = 0; i < sizeof shown; ++i)
-            frameKey = (frameKey ^ bytes[i]) * 1099511628211ull;
-        recorder_->findDamage(keepsPixels ? 1 : 0, frameKey);
+        recorder_->findDamage(keepsPixels ? 1 : 0, FrameRecorder::frameKeyOf(shown));
         if (recorder_->isUnchanged()) {
             recorder_->clear();
             clearPending_ = false;
