@@ -11,6 +11,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { startServer } from '../../platform/web/serve.mjs';
 import { Browser } from '../../tests/web/chromium.mjs';
+import { storeFinishedPhases } from '../../tests/web/stored_progress.mjs';
 
 const options = { 'web-build': 'build-web', loads: '5' };
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -84,20 +85,7 @@ async function phase2PaintFrames(url, seconds) {
     const page = await browser.newPage();
     await page.send('Emulation.setDeviceMetricsOverride', { width: 768, height: 1024, deviceScaleFactor: 1, mobile: false });
     await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-    await page.navigate(`${url}no-game-here`);
-    await page.evaluate(`new Promise((resolve, reject) => {
-      const open = indexedDB.open('/data', 21);
-      open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
-      open.onerror = () => reject(open.error);
-      open.onsuccess = () => {
-        const database = open.result, transaction = database.transaction('FILE_DATA', 'readwrite');
-        const text = JSON.stringify({ format: 1, values: { Completlevel: { int: 1 } } });
-        transaction.objectStore('FILE_DATA').put(
-          { timestamp: new Date(), mode: 33188, contents: new TextEncoder().encode(text) }, '/data/settings.json');
-        transaction.oncomplete = () => { database.close(); resolve(); };
-        transaction.onabort = () => reject(transaction.error);
-      };
-    })`);
+    await storeFinishedPhases(page, url, 1);
     await page.navigate(url);
     await page.waitFor('window.Module && Module.pawvellaTimings && Module.pawvellaTimings.titleInteractive', 60, 'the title to take a tap');
     await page.waitFor('Module.pawvellaAllArrived', 60, 'every pack');

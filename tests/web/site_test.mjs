@@ -35,6 +35,7 @@ import { startServer } from '../../platform/web/serve.mjs';
 import { makeSite } from '../../platform/web/make-site.mjs';
 import { Browser } from './chromium.mjs';
 import { readPlayScript } from './play_script.mjs';
+import { storeFinishedPhases } from './stored_progress.mjs';
 import { comparePictures, crop, decodePng, shrink } from './pictures.mjs';
 
 const WIDTH = 768, HEIGHT = 1024;
@@ -506,26 +507,6 @@ async function phone({ webBuild, work }) {
   }
 }
 
-// The settings record the game keeps, put in the browser's storage from a page of the site without
-// the game, as a child who finished phases before would have it (one record a file, keyed by path).
-async function storeFinishedPhases(page, url, finished) {
-  await page.navigate(`${url}no-game-here`);
-  await page.evaluate(`new Promise((resolve, reject) => {
-    const open = indexedDB.open('/data', 21);
-    open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const database = open.result;
-      const transaction = database.transaction('FILE_DATA', 'readwrite');
-      const text = JSON.stringify({ format: 1, values: { Completlevel: { int: ${finished} } } });
-      transaction.objectStore('FILE_DATA').put(
-        { timestamp: new Date(), mode: 33188, contents: new TextEncoder().encode(text) }, '/data/settings.json');
-      transaction.oncomplete = () => { database.close(); resolve(); };
-      transaction.onabort = () => reject(transaction.error);
-    };
-  })`);
-}
-
 // A tablet, whose canvas keeps 3 : 4 both ways, and a phone, whose 9 : 16 phase is shown whole in
 // the turned 3 : 4 canvas, with bars, until it is left.
 async function midPhaseTurn({ webBuild, work }) {
@@ -681,21 +662,7 @@ async function pinch({ webBuild, work }) {
     // Phases 1 and 2 finished, as a child who played them yesterday: the settings record put in
     // the browser's storage from a page of the site without the game, as the game keeps it (one
     // record a file, keyed by its path).
-    await page.navigate(`${url}no-game-here`);
-    await page.evaluate(`new Promise((resolve, reject) => {
-      const open = indexedDB.open('/data', 21);
-      open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
-      open.onerror = () => reject(open.error);
-      open.onsuccess = () => {
-        const database = open.result;
-        const transaction = database.transaction('FILE_DATA', 'readwrite');
-        const text = JSON.stringify({ format: 1, values: { Completlevel: { int: 2 } } });
-        transaction.objectStore('FILE_DATA').put(
-          { timestamp: new Date(), mode: 33188, contents: new TextEncoder().encode(text) }, '/data/settings.json');
-        transaction.oncomplete = () => { database.close(); resolve(); };
-        transaction.onabort = () => reject(transaction.error);
-      };
-    })`);
+    await storeFinishedPhases(page, url, 2);
     await page.navigate(url);
     await waitForScreen(page, 'mainScreen_nail', 60);
     await page.waitFor('Module.pawvellaTimings.titleInteractive', 30, 'the title to take touches');
