@@ -573,6 +573,10 @@ TEST_F(DesktopWindowTest, TheBackKeyOnTheTitleQuitsOnlyWhenHeldAndTheWindowManag
     pid_ = -1;
 
     startGame();
+    // The window manager sees the keys only of the window it has focused: xdotool sends keys to
+    // any other window behind its back, and on a busy machine the new window may not have the
+    // focus yet.
+    xdotool("windowactivate --sync " + window_);
     key("alt+F4"); // the window manager's close, as a parent does it
     code = waitForExit(pid_, 30s);
     ASSERT_TRUE(code) << "the window manager's close always works\n" << output();

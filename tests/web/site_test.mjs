@@ -247,6 +247,10 @@ async function newBuild({ webBuild, resources, work }) {
     await page.navigate(url);
     await waitUntilKeptForOffline(page);
     const before = await page.evaluate('Module.pawvellaVersion');
+    // The frames the game drew at its own clock, on any visit before the check (one right after a
+    // reload may not have drawn yet).
+    const framesNow = () => page.evaluate('window.Module && Module._pawvella_frame_count ? Module._pawvella_frame_count() : 0');
+    let framesAtItsOwnClock = await framesNow();
     const rebuilt = makeSite({ resources, out: site, stamp: `rebuilt ${Date.now()}` });
     // The browser looks for a new worker when the page is opened again (and the page asks once
     // it has every pack); a visit or two later the new build has taken over.
@@ -257,6 +261,8 @@ async function newBuild({ webBuild, resources, work }) {
     const wanted = `pawvella-${rebuilt.version}`;
     let heldTheClock = false;
     for (let visit = 0; visit < 6; ++visit) {
+      if (!heldTheClock)
+        framesAtItsOwnClock = Math.max(framesAtItsOwnClock, await framesNow());
       if (visit < 3) {
         await page.reload({ ignoreCache: false });
       } else {
@@ -272,16 +278,17 @@ async function newBuild({ webBuild, resources, work }) {
       if (names.length === 1 && names[0] === wanted) break;
     }
     const names = await caches();
-    const framesMeanwhile = await page.evaluate('Module._pawvella_frame_count()');
+    if (!heldTheClock)
+      framesAtItsOwnClock = Math.max(framesAtItsOwnClock, await framesNow());
     const kept = await page.evaluate(`caches.open(${JSON.stringify(wanted)}).then((c) => c.keys()).then((k) => k.length)`);
     await page.reload({ ignoreCache: false });
     await page.waitFor('window.Module && Module.pawvellaTimings && Module.pawvellaTimings.launched', 60, 'the rebuilt game to launch');
     const after = await page.evaluate('Module.pawvellaVersion');
     const files = JSON.parse(/var FILES = (\[.*\]);/.exec(fs.readFileSync(path.join(site, 'sw.js'), 'utf8'))[1]).length;
     console.log(`new build: ${before} -> ${rebuilt.version}; caches ${names.join(', ')} (${kept} of ${files} files), ` +
-      `the game at frame ${framesMeanwhile} of its last visit${heldTheClock ? ' (its clock held at the end)' : ''}; ` +
+      `the game drew ${framesAtItsOwnClock} frames on a visit at its own clock${heldTheClock ? ' (its clock held at the end)' : ''}; ` +
       `the page is now ${after}`);
-    if (!heldTheClock && !(framesMeanwhile > 0)) throw new Error('the game did not run while the new build came');
+    if (!(framesAtItsOwnClock > 0)) throw new Error('the game did not run at its own clock on the site');
     if (names.length !== 1 || names[0] !== wanted) throw new Error(`the caches are ${names.join(', ')}, not only ${wanted}`);
     if (kept !== files) throw new Error(`the new cache holds ${kept} files, not ${files}`);
     if (after !== rebuilt.version) throw new Error(`after the rebuild the page is still ${after}`);
